@@ -1,0 +1,218 @@
+#pragma once
+
+// A plain description of a DXF drawing: what the reader produces, what the writer
+// consumes, and what the engine builds its objects from. It knows nothing of the
+// engine, the host or the command library. Text is decoded UTF-8 throughout.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace dxf {
+
+struct Vec3 {
+  double x = 0, y = 0, z = 0;
+  friend bool operator==(const Vec3&, const Vec3&) = default;
+};
+
+// One XDATA group (codes 1000-1071) of one application.
+struct XDataValue {
+  int code = 1000;
+  std::variant<std::string, double, std::int64_t, Vec3> value;
+  friend bool operator==(const XDataValue&, const XDataValue&) = default;
+};
+struct XDataApp {
+  std::string name;  // registered application name
+  std::vector<XDataValue> values;
+  friend bool operator==(const XDataApp&, const XDataApp&) = default;
+};
+
+// What every entity carries.
+struct EntityCommon {
+  std::string handle;             // as in the file (hex); may be empty
+  std::string layer = "0";        // exactly as written
+  std::string linetype;           // empty: BYLAYER
+  int color = 256;                // ACI; 256 BYLAYER, 0 BYBLOCK
+  std::optional<std::int32_t> trueColor;
+  int lineweight = -1;            // -1 BYLAYER
+  Vec3 extrusion{0, 0, 1};
+  std::vector<XDataApp> xdata;
+};
+
+struct Line {
+  Vec3 start, end;
+};
+struct Point {
+  Vec3 position;
+};
+
+// TEXT and ATTRIB (and ATTDEF inside blocks).
+struct Text {
+  Vec3 insert;        // first alignment point (10)
+  std::optional<Vec3> align;  // second alignment point (11), when justified
+  double height = 1;
+  double rotation = 0;        // degrees
+  double widthFactor = 1;
+  double oblique = 0;         // degrees
+  int halign = 0;             // 72
+  int valign = 0;             // 73 (74 for ATTRIB/ATTDEF)
+  std::string style = "STANDARD";
+  std::string text;           // decoded: code page, \U+ escapes and %% codes resolved
+  std::string tag;            // ATTRIB/ATTDEF only
+  bool isAttribute = false;   // ATTRIB
+  bool isAttributeDefinition = false;  // ATTDEF
+  bool invisible = false;     // ATTRIB/ATTDEF flag 1
+};
+
+struct MText {
+  Vec3 insert;
+  double height = 1;
+  double referenceWidth = 0;  // 41
+  int attachment = 1;         // 71: 1 top left .. 9 bottom right
+  int drawingDirection = 1;   // 72
+  double lineSpacingFactor = 1;
+  std::optional<Vec3> xDirection;  // 11
+  double rotation = 0;        // degrees (50), when no x direction is given
+  std::string style = "STANDARD";
+  std::string rawText;        // decoded, formatting codes kept (for writing back)
+  std::string plainText;      // formatting removed, paragraphs as CR LF
+};
+
+struct Arc {
+  Vec3 center;
+  double radius = 0;
+  double startAngle = 0;  // degrees
+  double endAngle = 360;  // degrees
+};
+struct Circle {
+  Vec3 center;
+  double radius = 0;
+};
+struct Ellipse {
+  Vec3 center;
+  Vec3 majorAxis;         // relative to the centre
+  double ratio = 1;       // minor / major
+  double startParam = 0;  // radians
+  double endParam = 6.283185307179586;
+};
+
+struct Vertex {
+  double x = 0, y = 0;
+  double bulge = 0;
+  double startWidth = 0, endWidth = 0;
+};
+// LWPOLYLINE and 2D POLYLINE alike.
+struct Polyline {
+  std::vector<Vertex> vertices;
+  bool closed = false;
+  bool fromPolylineEntity = false;  // read from POLYLINE/VERTEX/SEQEND
+  double elevation = 0;
+  double constantWidth = 0;
+};
+
+struct Spline {
+  int degree = 3;
+  int flags = 0;  // 70: 1 closed, 2 periodic, 4 rational, 8 planar
+  std::vector<double> knots;
+  std::vector<Vec3> controlPoints;
+  std::vector<double> weights;  // empty when all are 1
+  std::vector<Vec3> fitPoints;
+};
+
+struct Solid {
+  Vec3 corners[4];  // in DXF order (the third and fourth are swapped against drawing order)
+};
+
+struct HatchEdge {
+  enum class Kind { Line = 1, Arc = 2, Ellipse = 3, Spline = 4 };
+  Kind kind = Kind::Line;
+  Vec3 start, end;            // line
+  Vec3 center;                // arc, ellipse
+  double radius = 0;          // arc
+  Vec3 majorAxis;             // ellipse, relative
+  double ratio = 1;           // ellipse
+  double startAngle = 0, endAngle = 360;  // degrees (arc and ellipse as in the file)
+  bool counterClockwise = true;
+  Spline spline;              // spline edge
+};
+struct HatchPath {
+  int flags = 0;              // 92: 2 = polyline path
+  std::vector<Vertex> polyline;  // polyline path
+  bool closed = true;
+  std::vector<HatchEdge> edges;  // edge path
+};
+struct Hatch {
+  std::string pattern = "SOLID";
+  bool solidFill = true;
+  bool associative = false;
+  int style = 0;
+  int patternType = 1;
+  double patternAngle = 0, patternScale = 1;
+  double elevation = 0;
+  std::vector<HatchPath> paths;
+  std::vector<std::pair<double, double>> seeds;
+};
+
+struct Insert {
+  std::string block;
+  Vec3 insert;
+  Vec3 scale{1, 1, 1};
+  double rotation = 0;  // degrees
+  int columns = 1, rows = 1;
+  double columnSpacing = 0, rowSpacing = 0;
+  std::vector<Text> attributes;  // ATTRIB entities that follow it
+};
+
+using EntityData =
+    std::variant<Line, Point, Text, MText, Arc, Circle, Ellipse, Polyline, Spline, Solid, Hatch, Insert>;
+
+struct Entity {
+  EntityCommon common;
+  EntityData data;
+};
+
+struct Block {
+  std::string name;
+  std::string layer = "0";
+  Vec3 base;
+  int flags = 0;
+  std::vector<Entity> entities;
+};
+
+// A GROUP object: members by their position in Drawing::entities (model space).
+struct Group {
+  std::string name;
+  std::string description;
+  bool selectable = true;
+  std::vector<std::size_t> members;
+};
+
+struct Layer {
+  std::string name;
+  int color = 7;
+  std::string linetype = "CONTINUOUS";
+  int flags = 0;
+  int lineweight = -3;
+};
+
+struct Drawing {
+  std::string version = "AC1027";  // $ACADVER as read
+  std::string codepage;             // $DWGCODEPAGE as read, empty when absent
+  int insUnits = 0;                 // $INSUNITS
+  Vec3 insBase;
+  std::vector<std::pair<std::string, std::string>> customProperties;  // tag, value
+  std::vector<Layer> layers;        // in table order
+  std::vector<std::string> linetypes;  // names seen in the LTYPE table
+  std::vector<Block> blocks;        // every block record but *Model_Space/*Paper_Space
+  std::vector<Entity> entities;     // model space, in file order
+  std::vector<Group> groups;
+  // Entities that are not taken into the model, by kind ("3DFACE": 2, ...),
+  // including those of paper space.
+  std::map<std::string, int> leftOut;
+};
+
+}  // namespace dxf
