@@ -1,0 +1,80 @@
+#pragma once
+
+// The per-user registry: the Win32 registry functions over an SQLite database
+// ($LIMNER_REGISTRY, else $XDG_CONFIG_HOME/limner/registry.sqlite, else
+// ~/.config/limner/registry.sqlite). Same return codes and value semantics as the
+// real functions. The "A" calls take Windows-1252 text, the "W" calls UTF-16.
+
+#include <cstdint>
+
+namespace platform {
+
+struct RegistryKeyHandle;
+using HKEY = RegistryKeyHandle*;
+using LONG = std::int32_t;
+using DWORD = std::uint32_t;
+using REGSAM = std::uint32_t;
+using BYTE = std::uint8_t;
+
+HKEY PredefinedKey(std::uint32_t id);
+inline const HKEY HKEY_CURRENT_USER = PredefinedKey(0x80000001u);
+
+inline constexpr LONG ERROR_SUCCESS = 0;
+inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+inline constexpr LONG ERROR_ACCESS_DENIED = 5;
+inline constexpr LONG ERROR_INVALID_HANDLE = 6;
+inline constexpr LONG ERROR_OUTOFMEMORY = 14;
+inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
+inline constexpr LONG ERROR_MORE_DATA = 234;
+inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+inline constexpr LONG ERROR_KEY_DELETED = 1018;
+inline constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
+
+inline constexpr DWORD REG_NONE = 0;
+inline constexpr DWORD REG_SZ = 1;
+inline constexpr DWORD REG_EXPAND_SZ = 2;
+inline constexpr DWORD REG_BINARY = 3;
+inline constexpr DWORD REG_DWORD = 4;
+inline constexpr DWORD REG_MULTI_SZ = 7;
+inline constexpr DWORD REG_QWORD = 11;
+
+inline constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+inline constexpr REGSAM KEY_SET_VALUE = 0x0002;
+inline constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+inline constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+inline constexpr REGSAM KEY_NOTIFY = 0x0010;
+inline constexpr REGSAM KEY_CREATE_LINK = 0x0020;
+inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+inline constexpr REGSAM KEY_READ = 0x20019;
+inline constexpr REGSAM KEY_WRITE = 0x20006;
+
+inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
+inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
+LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD options, REGSAM access, HKEY* result);
+LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* keyClass, DWORD options,
+                     REGSAM access, const void* security, HKEY* result, DWORD* disposition);
+LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD reserved, char16_t* keyClass,
+                     DWORD options, REGSAM access, const void* security, HKEY* result,
+                     DWORD* disposition);
+LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
+                      DWORD* dataSize);
+LONG RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD* reserved, DWORD* type,
+                      BYTE* data, DWORD* dataSize);
+LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
+                    DWORD dataSize);
+LONG RegSetValueExW(HKEY key, const char16_t* valueName, DWORD reserved, DWORD type,
+                    const BYTE* data, DWORD dataSize);
+LONG RegDeleteValueA(HKEY key, const char* valueName);
+LONG RegDeleteValueW(HKEY key, const char16_t* valueName);
+LONG RegDeleteKeyA(HKEY key, const char* subKey);   // only a key without sub-keys
+LONG RegDeleteKeyW(HKEY key, const char16_t* subKey);
+LONG RegDeleteTreeA(HKEY key, const char* subKey);  // the key and everything below it
+LONG RegDeleteTreeW(HKEY key, const char16_t* subKey);
+LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameLength, DWORD* reserved,
+                   char16_t* keyClass, DWORD* classLength, void* lastWriteTime);
+LONG RegCloseKey(HKEY key);
+
+}  // namespace platform
