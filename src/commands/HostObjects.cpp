@@ -1,0 +1,9 @@
+#include "commands/HostObjects.h"
+
+host::HostApplicationPtr HostApplicationOf(platform::CommandControl& control) {
+  auto application = std::dynamic_pointer_cast<host::IHostApplication>(control.Application());
+  if (!application) {
+    throw host::HostError(platform::kErrObjectRequired, u"igCommand", u"Object required");
+  }
+  return application;
+}

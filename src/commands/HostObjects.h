@@ -1,0 +1,8 @@
+#pragma once
+
+#include "host/HostApplication.h"
+#include "platform/controls/CommandControl.h"
+
+// The host application object behind a command control. Raises 424 when the host
+// handed over something else.
+host::HostApplicationPtr HostApplicationOf(platform::CommandControl& control);

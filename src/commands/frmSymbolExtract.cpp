@@ -1,0 +1,36 @@
+#include "commands/frmSymbolExtract.h"
+
+#include "commands/FormControls.h"
+#include "commands/HiddenFormSettings.h"
+#include "commands/HostObjects.h"
+#include "ui/ShowResultsDialog.h"
+
+frmSymbolExtract::frmSymbolExtract()
+    : platform::Form(HiddenFormSettings()),
+      igCommand1(CreateControl<platform::CommandControl>()),
+      CommonDialog1(CreateControl<platform::CommonDialog>()) {
+  igCommand1->Events(this);
+  // One filter for symbols and labels alike; the driver always replaces the title.
+  CommonDialog1->Filter(u"Symbol Files|*.sym");
+  CommonDialog1->DialogTitle(u"Save symbol file");
+}
+
+frmSymbolExtract::~frmSymbolExtract() { igCommand1->Events(nullptr); }
+
+void frmSymbolExtract::igCommand1_Terminate() {
+  m_oLimnerApp.reset();
+  m_oRADApp.reset();
+}
+
+void frmSymbolExtract::QueryUnload(std::int16_t&, std::int16_t unloadMode) {
+  // Only the user's closing of the window gives input back to the user; an unload
+  // from code leaves the command as it stands.
+  if (unloadMode != platform::kFormControlMenu) return;
+  HostApplicationOf(*igCommand1)->RADApplication()->Interactive(host::kTrue);
+  igCommand1->Done(host::kTrue);
+}
+
+std::int32_t frmSymbolExtract::ShowResultsDialog(host::String& text, host::String& title,
+                                                 host::VBool& errorFlag) {
+  return ::ShowResultsDialog(*this, *m_oLimnerApp, text, title, errorFlag);
+}
