@@ -1,0 +1,100 @@
+#include "cli/CommandClassClient.h"
+
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "platform/Strings.h"
+
+namespace cli {
+namespace {
+
+std::string HexCode(platform::HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+  return text;
+}
+
+std::optional<platform::Guid> RegisteredClass(const std::u16string& progId) {
+  platform::Guid clsid;
+  if (platform::Failed(platform::CLSIDFromProgID(progId, &clsid))) return std::nullopt;
+  const std::string path = RegisteredLibraryPath(clsid);
+  if (path.empty() || !std::filesystem::exists(path)) return std::nullopt;
+  return clsid;
+}
+
+// The resource holds a 32-bit length, 16, then the interface identifier.
+platform::Guid InterfaceFromResource(const std::string& libraryPath, const std::u16string& name) {
+  const auto bytes = platform::ReadModuleResource(libraryPath, u"CUSTOM", name);
+  if (!bytes || bytes->size() != 20 || static_cast<unsigned char>((*bytes)[0]) != 16) {
+    throw std::runtime_error("the library " + libraryPath + " carries no valid resource " +
+                             platform::ToUtf8(name));
+  }
+  platform::Guid iid;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes->data()) + 4;
+  iid.data1 = static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) |
+              static_cast<std::uint32_t>(p[3]) << 24;
+  iid.data2 = static_cast<std::uint16_t>(p[4] | p[5] << 8);
+  iid.data3 = static_cast<std::uint16_t>(p[6] | p[7] << 8);
+  std::memcpy(iid.data4, p + 8, 8);
+  return iid;
+}
+
+}  // namespace
+
+std::string RegisteredLibraryPath(const platform::Guid& clsid) {
+  const std::u16string keyPath =
+      u"Software\\Classes\\CLSID\\" + clsid.ToString() + u"\\InprocServer32";
+  platform::HKEY key = nullptr;
+  if (platform::RegOpenKeyExW(platform::HKEY_CURRENT_USER, keyPath.c_str(), 0,
+                              platform::KEY_QUERY_VALUE, &key) != platform::ERROR_SUCCESS) {
+    return {};
+  }
+  platform::DWORD type = 0;
+  platform::DWORD size = 0;
+  std::string path;
+  if (platform::RegQueryValueExW(key, u"", nullptr, &type, nullptr, &size) ==
+          platform::ERROR_SUCCESS &&
+      type == platform::REG_SZ && size >= 2) {
+    std::u16string text(size / 2, u'\0');
+    if (platform::RegQueryValueExW(key, u"", nullptr, &type,
+                                   reinterpret_cast<platform::BYTE*>(text.data()), &size) ==
+        platform::ERROR_SUCCESS) {
+      while (!text.empty() && text.back() == u'\0') text.pop_back();
+      path = platform::ToUtf8(text);
+    }
+  }
+  platform::RegCloseKey(key);
+  return path;
+}
+
+platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& progId,
+                                                         const std::u16string& interfaceResource,
+                                                         const std::string& libraryPath) {
+  auto clsid = RegisteredClass(progId);
+  if (!clsid) {
+    if (!std::filesystem::exists(libraryPath)) {
+      throw std::runtime_error("the command library " + libraryPath + " does not exist");
+    }
+    const platform::HRESULT hr = platform::RegisterServer(libraryPath);
+    if (platform::Failed(hr)) {
+      throw std::runtime_error("cannot register " + libraryPath + " (" + HexCode(hr) + ")");
+    }
+    clsid = RegisteredClass(progId);
+    if (!clsid) {
+      throw std::runtime_error(platform::ToUtf8(progId) + " is not registered after registering " +
+                               libraryPath);
+    }
+  }
+  const platform::Guid iid = InterfaceFromResource(RegisteredLibraryPath(*clsid), interfaceResource);
+  platform::ComPtr<host::ICommandClass> command;
+  const platform::HRESULT hr = platform::CoCreateInstance(*clsid, nullptr, iid, command.PutVoid());
+  if (platform::Failed(hr) || !command) {
+    throw std::runtime_error("cannot create " + platform::ToUtf8(progId) + " (" + HexCode(hr) + ")");
+  }
+  return command;
+}
+
+}  // namespace cli

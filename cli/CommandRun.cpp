@@ -1,0 +1,16 @@
+#include "cli/CommandRun.h"
+
+#include "cli/CommandClassClient.h"
+
+namespace cli {
+
+void RunCommandClass(engine::Host& host, const std::u16string& progId,
+                     const std::u16string& interfaceResource, const std::string& libraryPath) {
+  auto command = CreateCommandClass(progId, interfaceResource, libraryPath);
+  platform::ObjectPtr basicCmd = host.NewCommand();
+  command->Command_Initialize(basicCmd);
+  command.Reset();
+  platform::CoFreeUnusedLibraries();
+}
+
+}  // namespace cli

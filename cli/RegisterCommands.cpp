@@ -1,0 +1,48 @@
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "cli/Commands.h"
+#include "cli/LibraryLocation.h"
+#include "platform/Com.h"
+
+namespace cli {
+namespace {
+
+int RunRegistration(bool registering, const std::string& library) {
+  if (!std::filesystem::exists(library)) {
+    std::fprintf(stderr, "limner: the command library %s does not exist\n", library.c_str());
+    return kExitNothingWritten;
+  }
+  const platform::HRESULT hr =
+      registering ? platform::RegisterServer(library) : platform::UnregisterServer(library);
+  if (platform::Failed(hr)) {
+    std::fprintf(stderr, "limner: %s of %s failed (0x%08X)\n",
+                 registering ? "registration" : "unregistration", library.c_str(),
+                 static_cast<unsigned>(hr));
+    return kExitNothingWritten;
+  }
+  std::printf("%s %s\n", registering ? "registered" : "unregistered", library.c_str());
+  return 0;
+}
+
+}  // namespace
+
+// Returns -1 when neither subcommand was chosen.
+Runner AddRegisterCommands(CLI::App& app) {
+  auto library = std::make_shared<std::string>();
+  auto* reg = app.add_subcommand("register", "register the command library for this user");
+  auto* unreg = app.add_subcommand("unregister", "remove the command library's registration");
+  for (auto* sub : {reg, unreg}) {
+    sub->add_option("--library", *library, "the library to (un)register")->check(CLI::ExistingFile);
+  }
+  return [=]() {
+    if (!reg->parsed() && !unreg->parsed()) return -1;
+    const std::string path = library->empty() ? DefaultLibraryPath() : *library;
+    return RunRegistration(reg->parsed(), std::filesystem::absolute(path).string());
+  };
+}
+
+}  // namespace cli

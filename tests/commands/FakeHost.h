@@ -1,0 +1,113 @@
+#pragma once
+
+// A minimal host for the command tests: just the objects the commands reach, each
+// able to fail on demand, and a record of what the commands did to them.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "host/HostApplication.h"
+#include "platform/controls/HostCommand.h"
+
+namespace fake {
+
+inline host::HostError Failure(const char16_t* what) {
+  return host::HostError(5, u"FakeHost", what);
+}
+
+class Sheet : public host::ISheet {
+ public:
+  void WriteSymbolFile(std::int32_t&, std::vector<host::DrawingObjectPtr>&, double&, double&,
+                       host::String&) override {}
+};
+
+class Document : public host::IDocument {
+ public:
+  host::String path = u"/drawings/";
+  host::String name = u"symbol.dxf";
+  bool pathFails = false;
+  bool nameFails = false;
+  host::SheetPtr sheet = std::make_shared<Sheet>();
+
+  host::String Path() override {
+    if (pathFails) throw Failure(u"Path");
+    return path;
+  }
+  host::String Name() override {
+    if (nameFails) throw Failure(u"Name");
+    return name;
+  }
+  host::SheetPtr ActiveSheet() override { return sheet; }
+  host::DocumentPropertiesPtr Properties() override { return nullptr; }
+  void Close(host::VBool) override {}
+};
+
+class Limner : public host::ILimnerApplication {
+ public:
+  host::String title = u"Limner";
+  host::VBool option = host::kFalse;
+  bool titleFails = false;
+  bool optionPutFails = false;
+  int titleReads = 0;
+
+  host::String RegistryKey() override { return u"Software\\Limner\\Test"; }
+  platform::PicturePtr Icon() override { return nullptr; }
+  host::VBool ExtractAllAsPartsOption() override { return option; }
+  void ExtractAllAsPartsOption(host::VBool& value) override {
+    if (optionPutFails) throw Failure(u"ExtractAllAsPartsOption");
+    option = value;
+  }
+  host::String Title() override {
+    ++titleReads;
+    if (titleFails) throw Failure(u"Title");
+    return title;
+  }
+};
+
+class HostApp;
+
+class Rad : public host::IRadApplication {
+ public:
+  std::shared_ptr<Document> document = std::make_shared<Document>();
+  std::weak_ptr<host::IHostApplication> parent;
+  std::vector<host::VBool> interactive;
+  std::vector<std::pair<std::int32_t, host::VBool>> commandStates;
+
+  host::VBool Interactive() override { return interactive.empty() ? host::kTrue : interactive.back(); }
+  void Interactive(host::VBool value) override { interactive.push_back(value); }
+  std::shared_ptr<host::IHostApplication> Parent() override { return parent.lock(); }
+  host::DocumentPtr ActiveDocument() override { return document; }
+  host::SelectSetPtr ActiveSelectSet() override { return nullptr; }
+  host::DocumentsPtr Documents() override { return nullptr; }
+  void SetCommandState(std::int32_t command, host::VBool& value) override {
+    commandStates.emplace_back(command, value);
+  }
+};
+
+class HostApp : public host::IHostApplication {
+ public:
+  std::shared_ptr<Rad> rad = std::make_shared<Rad>();
+  std::shared_ptr<Limner> limner = std::make_shared<Limner>();
+  host::RadApplicationPtr RADApplication() override { return rad; }
+  host::LimnerApplicationPtr LimnerApp() override { return limner; }
+};
+
+class Command : public platform::IHostCommand {
+ public:
+  std::shared_ptr<HostApp> app;
+  int done = 0;
+  explicit Command(std::shared_ptr<HostApp> application) : app(std::move(application)) {}
+  platform::ObjectPtr Application() override { return app; }
+  void CommandDone() override { ++done; }
+};
+
+// A host application with its RAD application pointing back at it.
+inline std::shared_ptr<HostApp> MakeHost() {
+  auto app = std::make_shared<HostApp>();
+  app->rad->parent = app;
+  return app;
+}
+
+}  // namespace fake
