@@ -63,6 +63,7 @@ struct Text {
   std::string style = "STANDARD";
   std::string text;           // decoded: code page, \U+ escapes and %% codes resolved
   std::string tag;            // ATTRIB/ATTDEF only
+  std::string prompt;         // ATTDEF only (3)
   bool isAttribute = false;   // ATTRIB
   bool isAttributeDefinition = false;  // ATTDEF
   bool invisible = false;     // ATTRIB/ATTDEF flag 1
@@ -125,6 +126,7 @@ struct Spline {
 
 struct Solid {
   Vec3 corners[4];  // in DXF order (the third and fourth are swapped against drawing order)
+  bool trace = false;  // read from a TRACE, which draws the same filled quadrilateral
 };
 
 struct HatchEdge {
@@ -165,6 +167,7 @@ struct Insert {
   int columns = 1, rows = 1;
   double columnSpacing = 0, rowSpacing = 0;
   std::vector<Text> attributes;  // ATTRIB entities that follow it
+  std::vector<EntityCommon> attributeCommon;  // layer, colour... of attributes[i]
 };
 
 using EntityData =
@@ -213,6 +216,9 @@ struct Drawing {
   // Entities that are not taken into the model, by kind ("3DFACE": 2, ...),
   // including those of paper space.
   std::map<std::string, int> leftOut;
+  // What the reader let pass but the user should hear of (a missing EOF, an
+  // unknown code page, bytes that were not valid text), one line each.
+  std::vector<std::string> warnings;
 };
 
 }  // namespace dxf

@@ -10,7 +10,7 @@
 
 namespace {
 
-void Run(engine::Host& host, const char16_t* progId, const char16_t* resource) {
+void RunCommand(engine::Host& host, const char16_t* progId, const char16_t* resource) {
   auto command = cli::CreateCommandClass(progId, resource, LIMNER_LIBRARY_PATH);
   ASSERT_TRUE(command);
   platform::ObjectPtr basicCmd = host.NewCommand();
@@ -21,9 +21,9 @@ TEST(ComponentRun, ToggleFlipsTheOptionTwiceBackPassing13006AndTheNewValue) {
   TempRegistry registry;
   engine::Host host;
   const host::VBool before = host.Limner()->ExtractAllAsPartsOption();
-  Run(host, u"KT380LMSymbolExtract.ExtractAllAsParts", u"_IID_EXTRACTALLASPARTS");
+  RunCommand(host, u"KT380LMSymbolExtract.ExtractAllAsParts", u"_IID_EXTRACTALLASPARTS");
   const host::VBool middle = host.Limner()->ExtractAllAsPartsOption();
-  Run(host, u"KT380LMSymbolExtract.ExtractAllAsParts", u"_IID_EXTRACTALLASPARTS");
+  RunCommand(host, u"KT380LMSymbolExtract.ExtractAllAsParts", u"_IID_EXTRACTALLASPARTS");
   EXPECT_NE(middle, before);
   EXPECT_EQ(host.Limner()->ExtractAllAsPartsOption(), before);
   EXPECT_EQ(host.Rad()->CommandStates(),

@@ -2,10 +2,12 @@
 
 #include "commands/frmExtractAllAsParts.h"
 #include "tests/commands/FakeHost.h"
+#include "tests/commands/HostReporter.h"
 
 namespace {
 
 struct Toggle : ::testing::Test {
+  engine::ErrorReporter& reporter = UseHostReporter();
   std::shared_ptr<fake::HostApp> host = fake::MakeHost();
   std::shared_ptr<fake::Command> command = std::make_shared<fake::Command>(host);
   frmExtractAllAsParts form;
@@ -45,6 +47,8 @@ TEST_F(Toggle, AFailingHostCallStillEndsTheCommand) {
   EXPECT_EQ(form.igCommand1->Done(), host::kTrue);
   EXPECT_EQ(command->done, 1);
   EXPECT_TRUE(host->rad->commandStates.empty());
+  ASSERT_EQ(reporter.Reports().size(), 1u);
+  EXPECT_EQ(reporter.Reports()[0].procedure, u"frmExtractAllAsParts::igCommand1_Initialize");
 }
 
 TEST_F(Toggle, RightButtonEndsTheCommandAndRestoresInputLeftButtonDoesNothing) {

@@ -140,6 +140,10 @@ HRESULT UnregisterServer(const std::string& libraryPath);
 // Full path of the loaded library (or program) that holds the given address.
 std::string ModulePathOf(const void* addressInModule);
 
+// Text of the runtime's most recent failure on this thread (a class that is not
+// registered, a library that would not load and the loader's reason), for diagnostics.
+std::string LastComError();
+
 // Custom resources that a library carries for its host, read without running it.
 std::optional<std::string> ReadModuleResource(const std::string& libraryPath,
                                               std::u16string_view type,

@@ -4,6 +4,12 @@
 // ($LIMNER_REGISTRY, else $XDG_CONFIG_HOME/limner/registry.sqlite, else
 // ~/.config/limner/registry.sqlite). Same return codes and value semantics as the
 // real functions. The "A" calls take Windows-1252 text, the "W" calls UTF-16.
+//
+// HKEY_CURRENT_USER is the one root; any other predefined key is an invalid handle.
+// Names compare caselessly (Unicode case folding) and keep their first spelling.
+// Reading never creates anything, not even the database file. Keys have no class, and
+// only non-volatile keys can be created. The functions are safe to call from several
+// threads; calls of one process are serialised, and other processes are waited for.
 
 #include <cstdint>
 
@@ -25,6 +31,7 @@ inline constexpr LONG ERROR_ACCESS_DENIED = 5;
 inline constexpr LONG ERROR_INVALID_HANDLE = 6;
 inline constexpr LONG ERROR_OUTOFMEMORY = 14;
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
+inline constexpr LONG ERROR_BAD_PATHNAME = 161;
 inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 inline constexpr LONG ERROR_KEY_DELETED = 1018;
@@ -61,15 +68,15 @@ LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD reserved, char16_t*
                      DWORD* disposition);
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* dataSize);
-LONG RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD* reserved, DWORD* type,
-                      BYTE* data, DWORD* dataSize);
+LONG RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD* reserved, DWORD* type, BYTE* data,
+                      DWORD* dataSize);
 LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD dataSize);
 LONG RegSetValueExW(HKEY key, const char16_t* valueName, DWORD reserved, DWORD type,
                     const BYTE* data, DWORD dataSize);
 LONG RegDeleteValueA(HKEY key, const char* valueName);
 LONG RegDeleteValueW(HKEY key, const char16_t* valueName);
-LONG RegDeleteKeyA(HKEY key, const char* subKey);   // only a key without sub-keys
+LONG RegDeleteKeyA(HKEY key, const char* subKey);  // only a key without sub-keys
 LONG RegDeleteKeyW(HKEY key, const char16_t* subKey);
 LONG RegDeleteTreeA(HKEY key, const char* subKey);  // the key and everything below it
 LONG RegDeleteTreeW(HKEY key, const char16_t* subKey);

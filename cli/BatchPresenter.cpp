@@ -1,0 +1,57 @@
+#include "cli/BatchPresenter.h"
+
+#include <filesystem>
+
+#include "platform/Strings.h"
+#include "platform/ui/MessageBox.h"
+
+namespace cli {
+namespace {
+
+platform::ScriptedAnswer ResultsAnswer(BatchPresenter::Choice choice) {
+  switch (choice) {
+    case BatchPresenter::Choice::Symbol:
+      return platform::ScriptedAnswer::Click(u"cmdSymbol");
+    case BatchPresenter::Choice::Label:
+      return platform::ScriptedAnswer::Click(u"cmdLabel");
+    case BatchPresenter::Choice::Cancel:
+      break;
+  }
+  return platform::ScriptedAnswer::Escape();
+}
+
+}  // namespace
+
+bool IsPlainFileName(const std::u16string& name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  for (char16_t c : name) {
+    if (c == u'/' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+BatchPresenter::BatchPresenter(Choice choice, Output output)
+    : output_(std::move(output)), results_({ResultsAnswer(choice)}) {}
+
+std::int32_t BatchPresenter::ShowMessageBox(const platform::MessageBoxRequest&) {
+  // The library's message boxes have one OK button: acknowledge them.
+  return platform::kIdOk;
+}
+
+std::optional<std::u16string> BatchPresenter::ShowSave(const platform::SaveDialogRequest& request) {
+  if (++saveDialogsShown_ > 1) return std::nullopt;
+  if (output_.file) return platform::FromUtf8(*output_.file);
+  if (!IsPlainFileName(request.fileName)) {
+    refusal_ = request.fileName.empty()
+                   ? "the drawing suggests no file name; give one with -o FILE"
+                   : "the drawing's suggested file name \"" + platform::ToUtf8(request.fileName) +
+                         "\" is not a plain file name; give one with -o FILE";
+    return std::nullopt;
+  }
+  const std::filesystem::path folder = output_.folder ? *output_.folder : ".";
+  return platform::FromUtf8((folder / platform::ToUtf8(request.fileName)).string());
+}
+
+void BatchPresenter::RunModal(platform::Form& window) { results_.RunModal(window); }
+
+}  // namespace cli

@@ -1,0 +1,51 @@
+#pragma once
+
+// Writing the plain description of DxfModel.h as a DXF R2013 (AC1027) drawing: UTF-8,
+// LF line ends, every table, block and object that AutoCAD, ezdxf and LibreCAD expect.
+// The writer only encodes; moving entities and turning attribute sets into XDATA is
+// the caller's business (see Transform.h for moving).
+//
+// What is written as given and what is adapted:
+// - Handles are assigned afresh; EntityCommon::handle is not used, so a 1005 XDATA
+//   value that names a handle of the source file points nowhere afterwards.
+// - A value cannot carry a line break. In TEXT, ATTRIB, ATTDEF, XDATA strings and
+//   custom properties a line break (CR LF, CR or LF) becomes one space, as do other
+//   control characters but the tab. In MTEXT it becomes the paragraph code \P.
+// - TEXT, ATTRIB and ATTDEF values get their "%%" runs and "\U+"/"\M+" sequences
+//   escaped, so that readers that resolve those codes get the same text back.
+// - XDATA strings are kept whole even past the 255 bytes that AutoCAD documents per
+//   1000 group: a 1000 group cannot be split without changing the values, ezdxf and
+//   LibreCAD read long ones, and cutting would lose data.
+// - Linetypes are written by name only (the model keeps no dash pattern), so readers
+//   draw them continuous; hatch patterns other than SOLID likewise carry no pattern
+//   lines, so readers that do not know the pattern by name draw only the outline.
+// - A polyline is always written as LWPOLYLINE.
+// - A TEXT flagged as an attribute but not attached to an INSERT is written as TEXT.
+//
+// A drawing that cannot be written faithfully is refused with WriteError naming the
+// culprit: names that DXF tables do not allow, an INSERT of an undefined block, a cycle
+// of blocks, numbers that are not finite, invalid UTF-8, XDATA values that do not fit
+// their group codes, splines whose counts do not match, GROUP members out of range.
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/dxf/DxfModel.h"
+
+namespace dxf {
+
+// what() is one line; for files it reads "cannot write PATH: REASON".
+class WriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the drawing to `path` without ever leaving a half-written file: the drawing
+// goes to a temporary file in the same folder, is synced, and replaces `path` by a
+// rename. On any failure the temporary is removed and `path` is left as it was.
+void WriteFile(const Drawing& drawing, const std::string& path);
+
+// The file's text, as WriteFile would write it.
+std::string WriteString(const Drawing& drawing);
+
+}  // namespace dxf

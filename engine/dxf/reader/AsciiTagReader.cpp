@@ -1,0 +1,93 @@
+#include "engine/dxf/reader/AsciiTagReader.h"
+
+#include <charconv>
+
+#include "engine/dxf/reader/GroupCodes.h"
+
+namespace dxf::reader {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trimmed(const std::string& line) {
+  std::string_view s = line;
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+class AsciiTagReader final : public TagReader {
+ public:
+  AsciiTagReader(ByteInput& input, std::string name)
+      : TagReader(std::move(name), false), input_(input) {
+    if (input_.Peek(3) == "\xEF\xBB\xBF") input_.Skip(3);
+  }
+
+ protected:
+  bool ReadTag(Tag& tag) override {
+    if (input_.AtEnd()) return false;
+    line_.clear();
+    input_.ReadUntil('\n', line_);
+    ++lineNumber_;
+    std::string_view codeText = Trimmed(line_);
+    if (codeText.empty()) {
+      // Writers often leave blank lines after the last tag; a blank line anywhere
+      // before more data is damage.
+      std::uint64_t blankLine = lineNumber_;
+      if (RestIsBlank()) return false;
+      FailAt(blankLine, "empty line where a group code is expected");
+    }
+    int code = 0;
+    auto [end, error] = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+    if (error != std::errc() || end != codeText.data() + codeText.size()) FailOnCode(codeText);
+    if (code < 0 || code > kMaxGroupCode)
+      FailAt(lineNumber_, "group code " + std::to_string(code) + " is out of range");
+
+    tag.code = code;
+    tag.position = lineNumber_;
+    tag.text.clear();
+    if (input_.AtEnd())
+      FailAt(lineNumber_, "file ends after group code " + std::to_string(code) + " (no value)");
+    input_.ReadUntil('\n', tag.text);
+    ++lineNumber_;
+    if (!tag.text.empty() && tag.text.back() == '\r') tag.text.pop_back();
+    tag.valuePosition = lineNumber_;
+    return true;
+  }
+
+  std::uint64_t EndPosition() const override { return lineNumber_; }
+
+ private:
+  bool RestIsBlank() {
+    while (!input_.AtEnd()) {
+      line_.clear();
+      input_.ReadUntil('\n', line_);
+      ++lineNumber_;
+      if (!Trimmed(line_).empty()) return false;
+    }
+    return true;
+  }
+
+  [[noreturn]] void FailOnCode(std::string_view codeText) {
+    if (lineNumber_ == 1) {
+      // Say what the file is when it is plainly another kind of file.
+      if (codeText.size() >= 6 && codeText.substr(0, 4) == "AC10")
+        FailAt(1, "this is a DWG drawing, not DXF");
+      FailAt(1, "not a DXF file: the first line is not a group code but " + Excerpt(codeText));
+    }
+    FailAt(lineNumber_, "group code is not a number: " + Excerpt(codeText));
+  }
+
+  ByteInput& input_;
+  std::string line_;
+  std::uint64_t lineNumber_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TagReader> MakeAsciiTagReader(ByteInput& input, std::string name) {
+  return std::make_unique<AsciiTagReader>(input, std::move(name));
+}
+
+}  // namespace dxf::reader

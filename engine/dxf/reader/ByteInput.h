@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxf::reader {
+
+// The bytes of one drawing, read front to back. A file is read through a fixed
+// window so that a drawing of any size streams through without being held whole;
+// memory is handed over as it is.
+class ByteInput {
+ public:
+  // `bytes` must outlive the input.
+  explicit ByteInput(std::string_view bytes);
+  // Takes ownership of an open file descriptor; `name` is for read errors.
+  ByteInput(int fd, std::string name);
+  ~ByteInput();
+  ByteInput(const ByteInput&) = delete;
+  ByteInput& operator=(const ByteInput&) = delete;
+
+  // Up to `n` bytes ahead without consuming them; fewer only at the end.
+  std::string_view Peek(std::size_t n);
+  void Skip(std::size_t n);
+  // Appends the bytes before the next `delimiter` to `out` and consumes both.
+  // False when the input ends before a delimiter (what there was is appended).
+  bool ReadUntil(char delimiter, std::string& out);
+  // Copies exactly `n` bytes; false when the input ends first.
+  bool Read(void* destination, std::size_t n);
+  bool AtEnd();
+  // Offset of the next byte from the start of the input.
+  std::uint64_t offset() const { return base_ + pos_; }
+
+ private:
+  // Makes at least `need` bytes available unless the input ends; false when no
+  // new byte could be had.
+  bool Fill(std::size_t need);
+
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t pos_ = 0;
+  std::uint64_t base_ = 0;
+  int fd_ = -1;
+  std::string name_;
+  std::vector<char> buffer_;
+};
+
+}  // namespace dxf::reader

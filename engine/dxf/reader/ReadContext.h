@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/dxf/DxfModel.h"
+#include "engine/dxf/reader/TagReader.h"
+#include "engine/dxf/reader/TextDecoder.h"
+
+namespace dxf::reader {
+
+// A GROUP object as read, before its members are matched to model space.
+struct GroupRecord {
+  std::string handle, owner;
+  std::string description;
+  bool selectable = true;
+  std::vector<std::string> members;  // handles
+};
+
+// An entry of a DICTIONARY object: how GROUP objects get their names.
+struct DictionaryEntry {
+  std::string dictionary, name, target;  // handles and the entry's name
+};
+
+// The header as read so far: custom properties stay raw until the code page is
+// known, which may be only at the end of the header.
+struct HeaderRecord {
+  bool versionGiven = false;
+  std::string codepagePlace;
+  std::vector<std::pair<std::string, std::string>> rawProperties;
+};
+
+// What the section readers share while one drawing is read.
+class ReadContext {
+ public:
+  ReadContext(TagReader& tags, Drawing& drawing) : tags(tags), drawing(drawing) {}
+
+  TagReader& tags;
+  Drawing& drawing;
+  TextDecoder decoder;
+  std::unordered_map<std::string, std::size_t> modelSpaceHandles;
+  std::vector<GroupRecord> groups;
+  std::vector<DictionaryEntry> dictionaryEntries;
+  HeaderRecord header;
+
+  int code() const { return tags.code(); }
+  bool IsMarker(std::string_view marker) const { return tags.IsMarker(marker); }
+  // The current value, decoded to UTF-8.
+  std::string Text() { return decoder.Decode(tags.Text()); }
+
+  // Moves on inside a construct that must be closed: the file ending here is a
+  // truncated file, reported with what was left open.
+  void Advance() {
+    if (!tags.Next()) tags.FailAtEnd("file ends inside " + open_ + " (no " + closer_ + ")");
+  }
+  // Names what is being read for the message of a truncated file.
+  void Open(std::string what, std::string closer) {
+    open_ = std::move(what);
+    closer_ = std::move(closer);
+  }
+  // A structural marker where the closer of the open construct belongs.
+  [[noreturn]] void FailUnclosed() const {
+    tags.FailAtTag(open_ + " has no " + closer_ + " before " + std::string(tags.Text()));
+  }
+  void Warn(const std::string& what) { drawing.warnings.push_back(tags.PlaceOfTag() + ": " + what); }
+
+ private:
+  std::string open_ = "the drawing", closer_ = "EOF";
+};
+
+// Handles compare as hex numbers: letter case and leading zeros do not matter.
+std::string NormalizedHandle(std::string_view handle);
+
+}  // namespace dxf::reader

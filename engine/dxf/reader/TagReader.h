@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/dxf/reader/ByteInput.h"
+#include "engine/dxf/reader/GroupCodes.h"
+
+namespace dxf::reader {
+
+// One group code and its value.
+struct Tag {
+  int code = 0;
+  // The value as written, before any decoding: the line of a text file (without its
+  // line end), the string of a binary file, or a binary chunk as hex digits.
+  // Empty for the numbers of a binary file, which arrive typed.
+  std::string text;
+  bool typed = false;
+  bool typedReal = false;
+  double real = 0;
+  std::int64_t integer = 0;
+  // Line of the group code (text) or byte offset of the tag (binary); the value's
+  // own line or offset, for errors about the value.
+  std::uint64_t position = 0;
+  std::uint64_t valuePosition = 0;
+};
+
+// Pulls tags from a drawing one at a time; the current one stays valid until the
+// next call. Errors name the file and the line or byte offset.
+class TagReader {
+ public:
+  virtual ~TagReader() = default;
+
+  // Moves to the next tag, passing over comments; false at the end of the input.
+  bool Next() {
+    do {
+      if (!ReadTag(tag_)) return false;
+    } while (tag_.code == kCommentCode);
+    return true;
+  }
+  const Tag& tag() const { return tag_; }
+  int code() const { return tag_.code; }
+  bool binary() const { return binary_; }
+  const std::string& name() const { return name_; }
+
+  // The value as text: raw bytes of a string, or a typed number written out.
+  std::string_view Text() const;
+  bool IsMarker(std::string_view marker) const { return tag_.code == 0 && Text() == marker; }
+  // The value as a finite number, or a ReadError at the value.
+  double Real() const;
+  std::int64_t Integer() const;
+  int Int() const;
+
+  [[noreturn]] void FailAtTag(const std::string& what) const;
+  [[noreturn]] void FailAtValue(const std::string& what) const;
+  [[noreturn]] void FailAtEnd(const std::string& what) const;
+  // "FILE: line N" or "FILE: byte offset N" for the current tag.
+  std::string PlaceOfTag() const { return Place(tag_.position); }
+
+ protected:
+  TagReader(std::string name, bool binary) : name_(std::move(name)), binary_(binary) {}
+  virtual bool ReadTag(Tag& tag) = 0;
+  // Where the input ended: the last line, or the size in bytes.
+  virtual std::uint64_t EndPosition() const = 0;
+  std::string Place(std::uint64_t position) const;
+  [[noreturn]] void FailAt(std::uint64_t position, const std::string& what) const;
+
+ private:
+  std::string name_;
+  bool binary_;
+  Tag tag_;
+  mutable std::string scratch_;
+};
+
+// A tag reader for text or binary DXF, chosen by the binary sentinel.
+std::unique_ptr<TagReader> OpenTagReader(ByteInput& input, std::string name);
+
+// Shows a value in an error message: printable, and cut when long.
+std::string Excerpt(std::string_view value);
+
+}  // namespace dxf::reader

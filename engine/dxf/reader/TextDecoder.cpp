@@ -1,0 +1,248 @@
+#include "engine/dxf/reader/TextDecoder.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "engine/dxf/reader/CodepageNames.h"
+#include "engine/dxf/reader/JohabDecoder.h"
+
+namespace dxf::reader {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr int kJohabIndex = 4;  // \M+4: Johab, which ICU does not ship
+
+// ICU's own substitute for a single-byte code page is U+001A, a control
+// character that would slip into names and texts unnoticed.
+void SubstituteReplacementCharacter(const void* context, UConverterToUnicodeArgs* args,
+                                    const char*, int32_t, UConverterCallbackReason reason,
+                                    UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;
+  static const UChar kSubstitute = 0xFFFD;
+  *error = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, &kSubstitute, 1, 0, error);
+  ++*static_cast<std::size_t*>(const_cast<void*>(context));
+}
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Four hex digits at `at`, or -1.
+int Hex4(std::string_view s, std::size_t at) {
+  if (at + 4 > s.size()) return -1;
+  int value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    int digit = HexValue(s[at + i]);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+bool IsUtf8Version(std::string_view version) {
+  if (version.size() != 6 || version.substr(0, 2) != "AC") return false;
+  int number = 0;
+  auto [end, error] = std::from_chars(version.data() + 2, version.data() + 6, number);
+  return error == std::errc() && end == version.data() + 6 && number >= 1021;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void TextDecoder::ConverterDeleter::operator()(UConverter* converter) const {
+  ucnv_close(converter);
+}
+
+TextDecoder::TextDecoder() : main_(Open("windows-1252")) {}
+TextDecoder::~TextDecoder() = default;
+
+TextDecoder::Converter TextDecoder::Open(const std::string& icuName) {
+  UErrorCode error = U_ZERO_ERROR;
+  Converter converter(ucnv_open(icuName.c_str(), &error));
+  if (U_FAILURE(error)) return nullptr;
+  ucnv_setToUCallBack(converter.get(), SubstituteReplacementCharacter, &replacements_, nullptr,
+                      nullptr, &error);
+  return converter;
+}
+
+bool TextDecoder::Configure(std::string_view version, std::string_view codepage) {
+  utf8_ = IsUtf8Version(version);
+  mainIsJohab_ = false;
+  if (utf8_) {
+    main_ = Open("UTF-8");
+    return true;
+  }
+  std::optional<std::string> name = IcuNameOfCodepage(codepage.empty() ? "ANSI_1252" : codepage);
+  if (name == "johab") {
+    mainIsJohab_ = true;
+    main_ = nullptr;
+    return true;
+  }
+  Converter chosen = name ? Open(*name) : nullptr;
+  bool known = chosen != nullptr;
+  main_ = known ? std::move(chosen) : Open("windows-1252");
+  return known;
+}
+
+std::string TextDecoder::Convert(UConverter* converter, std::string_view bytes) {
+  if (converter == nullptr) return std::string(bytes);
+  // One byte never yields more than two UTF-16 units.
+  std::vector<UChar> units(bytes.size() * 2 + 2);
+  UErrorCode error = U_ZERO_ERROR;
+  int32_t length =
+      ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
+                    static_cast<int32_t>(bytes.size()), &error);
+  if (U_FAILURE(error)) {
+    ++replacements_;
+    return "\xEF\xBF\xBD";
+  }
+  std::string out(static_cast<std::size_t>(length) * 3 + 1, '\0');
+  int32_t written = 0;
+  int32_t substitutions = 0;
+  error = U_ZERO_ERROR;
+  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, units.data(), length,
+                     static_cast<UChar32>(kReplacement), &substitutions, &error);
+  replacements_ += static_cast<std::size_t>(substitutions);
+  out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(written) : 0);
+  return out;
+}
+
+std::string TextDecoder::DecodeMain(std::string_view bytes) {
+  return mainIsJohab_ ? DecodeJohab(bytes) : Convert(main_.get(), bytes);
+}
+
+std::string TextDecoder::DecodeJohab(std::string_view bytes) {
+  if (!korean_) korean_ = Open("windows-949");
+  return dxf::reader::DecodeJohab(
+      bytes, [this](std::string_view euc) { return Convert(korean_.get(), euc); }, replacements_);
+}
+
+std::string TextDecoder::Decode(std::string_view raw, Escapes escapes) {
+  std::string text = IsAscii(raw) ? std::string(raw) : DecodeMain(raw);
+  if (text.find('\\') == std::string::npos) return text;
+  return ResolveEscapes(text, escapes);
+}
+
+UConverter* TextDecoder::MultibyteConverter(int index) {
+  auto found = multibyte_.find(index);
+  if (found != multibyte_.end()) return found->second.get();
+  std::optional<std::string> name = IcuNameOfMultibyteIndex(index);
+  Converter converter = name ? Open(*name) : nullptr;
+  UConverter* raw = converter.get();
+  multibyte_.emplace(index, std::move(converter));
+  return raw;
+}
+
+std::string TextDecoder::ResolveEscapes(std::string_view s, Escapes escapes) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == '\\' && escapes == Escapes::MText && i + 1 < s.size() && s[i + 1] == '\\') {
+      out += "\\\\";
+      i += 2;
+      continue;
+    }
+    if (c != '\\' || i + 2 >= s.size() || s[i + 2] != '+') {
+      out += c;
+      ++i;
+      continue;
+    }
+    char kind = s[i + 1];
+    if (kind == 'U' || kind == 'u') {
+      int unit = Hex4(s, i + 3);
+      if (unit <= 0) {
+        out += c;
+        ++i;
+        continue;
+      }
+      char32_t codePoint = static_cast<char32_t>(unit);
+      std::size_t consumed = 7;
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        // Characters beyond the first plane come as a surrogate pair of escapes.
+        int low = (i + 7 < s.size() && s[i + 7] == '\\' && i + 9 < s.size() && s[i + 9] == '+' &&
+                   (s[i + 8] == 'U' || s[i + 8] == 'u'))
+                      ? Hex4(s, i + 10)
+                      : -1;
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + static_cast<char32_t>(low - 0xDC00);
+          consumed = 14;
+        } else {
+          codePoint = kReplacement;
+          ++replacements_;
+        }
+      } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        codePoint = kReplacement;
+        ++replacements_;
+      }
+      if (escapes == Escapes::MText && (codePoint == '\\' || codePoint == '{' || codePoint == '}'))
+        out += '\\';
+      AppendUtf8(out, codePoint);
+      i += consumed;
+      continue;
+    }
+    if ((kind == 'M' || kind == 'm') && i + 3 < s.size()) {
+      int index = s[i + 3] - '0';
+      int code = Hex4(s, i + 4);
+      UConverter* converter =
+          (code > 0 && index >= 1 && index <= 5 && index != kJohabIndex) ? MultibyteConverter(index)
+                                                                         : nullptr;
+      if (converter != nullptr || (code > 0 && index == kJohabIndex)) {
+        char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        std::string_view view = bytes[0] == 0 ? std::string_view(bytes + 1, 1)
+                                              : std::string_view(bytes, 2);
+        out += converter != nullptr ? Convert(converter, view) : DecodeJohab(view);
+        i += 8;
+        continue;
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+std::string TextDecoder::CharacterNumber(int number) {
+  if (number <= 0) return {};
+  if (utf8_ || number > 0xFF) {
+    std::string out;
+    AppendUtf8(out, static_cast<char32_t>(number));
+    return out;
+  }
+  char byte = static_cast<char>(number);
+  return number < 0x80 ? std::string(1, byte) : DecodeMain(std::string_view(&byte, 1));
+}
+
+}  // namespace dxf::reader

@@ -1,0 +1,45 @@
+#include "engine/dxf/DxfWriter.h"
+#include "engine/dxf/writer/AtomicFile.h"
+#include "engine/dxf/writer/BlocksSection.h"
+#include "engine/dxf/writer/DrawingCheck.h"
+#include "engine/dxf/writer/Extents.h"
+#include "engine/dxf/writer/HeaderSection.h"
+#include "engine/dxf/writer/ObjectsSection.h"
+#include "engine/dxf/writer/Plan.h"
+#include "engine/dxf/writer/TableContents.h"
+#include "engine/dxf/writer/TablesSection.h"
+
+namespace dxf {
+
+std::string WriteString(const Drawing& drawing) {
+  using namespace writer;
+  CheckDrawing(drawing);
+  const TableContents contents = CollectTableContents(drawing);
+  const Box extents = DrawingExtents(drawing);
+  Plan plan = MakePlan(drawing);
+
+  // The header names the next free handle, known only when everything else is written.
+  TagWriter body;
+  WriteClassesSection(body);
+  WriteTablesSection(body, plan, drawing, contents, extents);
+  WriteBlocksSection(body, plan, drawing);
+  WriteEntitiesSection(body, plan, drawing);
+  WriteObjectsSection(body, plan, drawing, extents);
+  body.String(0, "EOF");
+
+  TagWriter header;
+  WriteHeaderSection(header, drawing, extents, plan.handles.next());
+  return header.Take() + body.text();
+}
+
+void WriteFile(const Drawing& drawing, const std::string& path) {
+  std::string text;
+  try {
+    text = WriteString(drawing);
+  } catch (const WriteError& error) {
+    throw WriteError("cannot write " + path + ": " + error.what());
+  }
+  writer::ReplaceFile(path, text);
+}
+
+}  // namespace dxf

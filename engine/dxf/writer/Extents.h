@@ -1,0 +1,29 @@
+#pragma once
+
+// The drawing's extents for $EXTMIN/$EXTMAX and the opening view. Curves are bounded
+// exactly (arcs and ellipses at their extreme points, splines by their control
+// polygon, which holds the curve); texts by an estimate of their box, since the
+// font's metrics are the reader's.
+
+#include <limits>
+
+#include "engine/dxf/DxfModel.h"
+
+namespace dxf::writer {
+
+struct Box {
+  Vec3 min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+           std::numeric_limits<double>::infinity()};
+  Vec3 max{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+           -std::numeric_limits<double>::infinity()};
+
+  bool empty() const { return min.x > max.x; }
+  void Add(const Vec3& p);
+  void Add(const Box& other);
+};
+
+// The box of the model space entities in world coordinates; empty for no geometry.
+// Expects a drawing that passed CheckDrawing.
+Box DrawingExtents(const Drawing& drawing);
+
+}  // namespace dxf::writer

@@ -1,0 +1,23 @@
+#include "engine/dxf/writer/Plan.h"
+
+namespace dxf::writer {
+
+Plan MakePlan(const Drawing& drawing) {
+  Plan plan;
+  HandleAllocator& h = plan.handles;
+  plan.tables = {h.New(), h.New(), h.New(), h.New(), h.New(), h.New(), h.New(), h.New(), h.New()};
+  plan.objects = {h.New(), h.New(), h.New(), h.New(), h.New(), h.New(), h.New()};
+  auto block = [&] { return BlockHandles{h.New(), h.New(), h.New()}; };
+  plan.modelSpace = block();
+  plan.paperSpace = block();
+  for (std::size_t i = 0; i < drawing.blocks.size(); ++i) plan.blocks.push_back(block());
+  for (std::size_t i = 0; i < drawing.entities.size(); ++i) plan.entities.push_back(h.New());
+  plan.groupsOfEntity.resize(drawing.entities.size());
+  for (const Group& group : drawing.groups) {
+    plan.groups.push_back(h.New());
+    for (std::size_t member : group.members) plan.groupsOfEntity.at(member).push_back(plan.groups.back());
+  }
+  return plan;
+}
+
+}  // namespace dxf::writer

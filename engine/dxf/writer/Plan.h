@@ -1,0 +1,50 @@
+#pragma once
+
+// The handles of one file. Tables, blocks and objects refer to each other in both
+// directions (a block record names its layout, the layout names the record), so the
+// handles that are referred to are fixed before anything is written; the others are
+// drawn while writing. Handles are never taken from the model: the file's handles
+// must be unique, and those of another file's entities would not be.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/dxf/DxfModel.h"
+#include "engine/dxf/writer/TagWriter.h"
+
+namespace dxf::writer {
+
+class HandleAllocator {
+ public:
+  Handle New() { return next_++; }
+  // The first handle not used, for $HANDSEED.
+  Handle next() const { return next_; }
+
+ private:
+  Handle next_ = 1;
+};
+
+struct BlockHandles {
+  Handle record = 0, begin = 0, end = 0;
+};
+
+struct Plan {
+  HandleAllocator handles;
+
+  struct {
+    Handle vport, ltype, layer, style, view, ucs, appid, dimstyle, blockRecord;
+  } tables{};
+  struct {
+    Handle root, groups, layouts, plotStyles, normalPlotStyle, modelLayout, paperLayout;
+  } objects{};
+
+  BlockHandles modelSpace, paperSpace;
+  std::vector<BlockHandles> blocks;        // as Drawing::blocks
+  std::vector<Handle> entities;            // model space, as Drawing::entities
+  std::vector<Handle> groups;              // as Drawing::groups
+  std::vector<std::vector<Handle>> groupsOfEntity;  // per model space entity
+};
+
+Plan MakePlan(const Drawing& drawing);
+
+}  // namespace dxf::writer

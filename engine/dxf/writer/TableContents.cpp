@@ -1,0 +1,96 @@
+#include "engine/dxf/writer/TableContents.h"
+
+#include <type_traits>
+
+#include "engine/dxf/writer/Traversal.h"
+
+namespace dxf::writer {
+
+namespace {
+
+class Collector {
+ public:
+  explicit Collector(TableContents& contents) : contents_(contents) {}
+
+  void AddLayer(const Layer& layer) {
+    CheckTableName(layer.name, "layer name");
+    if (!layerNames_.Add(layer.name)) return;
+    if (!layer.linetype.empty()) AddLinetype(layer.linetype);
+    contents_.layers.push_back(layer);
+  }
+
+  void AddUsedLayer(const std::string& name) {
+    CheckTableName(name, "layer name");
+    if (layerNames_.Contains(name)) return;
+    Layer layer;
+    layer.name = name;
+    AddLayer(layer);
+  }
+
+  void AddLinetype(const std::string& name) {
+    CheckTableName(name, "linetype name");
+    if (!IsBuiltInLinetype(name)) contents_.linetypes.Add(name);
+  }
+
+  void AddStyle(const std::string& name) {
+    if (name.empty()) return;  // written as Standard
+    CheckTableName(name, "text style name");
+    if (FoldedName(name) != FoldedName("Standard")) contents_.styles.Add(name);
+  }
+
+  void AddEntity(const Entity& entity) {
+    const EntityCommon& common = entity.common;
+    AddUsedLayer(common.layer);
+    if (!common.linetype.empty()) AddLinetype(common.linetype);
+    NameSet appsOfEntity;
+    for (const XDataApp& app : common.xdata) {
+      CheckTableName(app.name, "XDATA application name");
+      if (!appsOfEntity.Add(app.name))
+        throw WriteError("XDATA application " + Quoted(app.name) + " appears twice");
+      if (FoldedName(app.name) != FoldedName("ACAD")) contents_.apps.Add(app.name);
+    }
+    std::visit(
+        [&](const auto& e) {
+          using T = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<T, Text> || std::is_same_v<T, MText>) {
+            AddStyle(e.style);
+          } else if constexpr (std::is_same_v<T, Insert>) {
+            for (const Text& attribute : e.attributes) AddStyle(attribute.style);
+          }
+        },
+        entity.data);
+  }
+
+ private:
+  TableContents& contents_;
+  NameSet layerNames_;
+};
+
+}  // namespace
+
+bool IsBuiltInLinetype(std::string_view name) {
+  std::string folded = FoldedName(name);
+  return folded == "bylayer" || folded == "byblock" || folded == "continuous";
+}
+
+TableContents CollectTableContents(const Drawing& drawing) {
+  TableContents contents;
+  Collector collector(contents);
+  Layer zero;
+  zero.name = "0";
+  for (const Layer& layer : drawing.layers)
+    if (layer.name == "0") zero = layer;
+  collector.AddLayer(zero);
+  for (const Layer& layer : drawing.layers)
+    InPlace("layer table", [&] { collector.AddLayer(layer); });
+  for (const std::string& linetype : drawing.linetypes)
+    InPlace("linetype table", [&] { collector.AddLinetype(linetype); });
+  for (const Block& block : drawing.blocks)
+    InPlace("block " + Quoted(block.name), [&] { collector.AddUsedLayer(block.layer); });
+  ForEachEntity(drawing, [&](const Entity& entity, std::size_t index, const Block* block) {
+    InPlace(EntityPlace(entity, index, block), [&] { collector.AddEntity(entity); });
+  });
+  return contents;
+}
+
+}  // namespace dxf::writer

@@ -1,0 +1,75 @@
+#include "engine/dxf/writer/TagWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/dxf/DxfWriter.h"
+#include "engine/dxf/writer/TextValues.h"
+
+namespace dxf::writer {
+
+void TagWriter::Code(int code) {
+  // Right-aligned in three columns, as AutoCAD writes them; readers trim either way.
+  char buffer[16];
+  int length = std::snprintf(buffer, sizeof buffer, "%3d\n", code);
+  out_.append(buffer, static_cast<std::size_t>(length));
+}
+
+void TagWriter::String(int code, std::string_view value) {
+  if (value.find_first_of("\r\n") != std::string_view::npos)
+    throw WriteError("a value holds a line break");
+  if (!IsValidUtf8(value)) throw WriteError("a text is not valid UTF-8");
+  Code(code);
+  out_ += value;
+  out_ += '\n';
+}
+
+void TagWriter::Real(int code, double value) {
+  if (!std::isfinite(value)) throw WriteError("a number is not finite");
+  // The shortest text that reads back as the same double.
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  Code(code);
+  out_ += text;
+  if (text.find_first_of(".e") == std::string_view::npos) out_ += ".0";
+  out_ += '\n';
+}
+
+void TagWriter::Int(int code, std::int64_t value) {
+  Code(code);
+  out_ += std::to_string(value);
+  out_ += '\n';
+}
+
+void TagWriter::Short(int code, std::int64_t value) {
+  if (value < -32768 || value > 32767)
+    throw WriteError("value " + std::to_string(value) + " does not fit group code " + std::to_string(code));
+  Int(code, value);
+}
+
+void TagWriter::HandleRef(int code, Handle handle) {
+  Code(code);
+  out_ += HandleText(handle);
+  out_ += '\n';
+}
+
+void TagWriter::Point(int base, const Vec3& p) {
+  Real(base, p.x);
+  Real(base + 10, p.y);
+  Real(base + 20, p.z);
+}
+
+void TagWriter::Point2(int base, double x, double y) {
+  Real(base, x);
+  Real(base + 10, y);
+}
+
+std::string HandleText(Handle handle) {
+  char buffer[24];
+  int length = std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(handle));
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+}  // namespace dxf::writer

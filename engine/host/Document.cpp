@@ -1,0 +1,57 @@
+#include "engine/host/Document.h"
+
+#include "engine/host/DocumentCollection.h"
+#include "engine/host/DocumentProperties.h"
+#include "engine/host/DrawingFiles.h"
+#include "engine/host/FileNames.h"
+#include "engine/host/HostErrors.h"
+#include "engine/host/Sheet.h"
+#include "engine/model/Model.h"
+
+namespace engine {
+
+Document::Document(std::filesystem::path file, dxf::Drawing drawing, std::shared_ptr<Model> model)
+    : file_(std::filesystem::absolute(file).lexically_normal()),
+      drawing_(std::move(drawing)),
+      model_(std::move(model)),
+      sheet_(std::make_shared<Sheet>(model_)),
+      activeSheet_(sheet_),
+      properties_(std::make_shared<DocumentProperties>(model_)) {}
+
+host::String Document::Path() { return SplitDocumentFileName(file_).folder; }
+
+host::String Document::Name() { return SplitDocumentFileName(file_).name; }
+
+host::SheetPtr Document::ActiveSheet() {
+  RaiseIfClosed();
+  return activeSheet_;
+}
+
+host::DocumentPropertiesPtr Document::Properties() {
+  RaiseIfClosed();
+  return properties_;
+}
+
+void Document::Close(host::VBool saveChanges) {
+  RaiseIfClosed();
+  if (host::IsTrue(saveChanges)) Save();
+  open_ = false;
+  if (auto collection = collection_.lock()) collection->Remove(this);
+}
+
+void Document::RaiseIfClosed() const {
+  if (!open_) {
+    throw host::HostError(
+        kErrObjectNotSet, kHostErrorSource,
+        u"The document " + SplitDocumentFileName(file_).name + u" has been closed");
+  }
+}
+
+void Document::Save() {
+  dxf::Drawing saved = drawing_;
+  saved.customProperties = model_->CustomProperties();
+  WriteDrawingFile(saved, file_, u"Document");
+  drawing_ = std::move(saved);
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/dxf/DxfModel.h"
+#include "host/Document.h"
+
+namespace engine {
+
+class DocumentCollection;
+class DocumentProperties;
+class Model;
+class Sheet;
+
+// An open drawing or symbol file.
+//
+// The document keeps the drawing exactly as it was read, besides the model built from
+// it. Saving writes that drawing back with the document's current properties, so a
+// symbol file given its properties keeps everything else it held (entities, XDATA,
+// blocks, layers, header) untouched; changes made to the drawing objects are not
+// written by a save.
+class Document : public host::IDocument {
+ public:
+  Document(std::filesystem::path file, dxf::Drawing drawing, std::shared_ptr<Model> model);
+
+  host::String Path() override;
+  host::String Name() override;
+  host::SheetPtr ActiveSheet() override;
+  host::DocumentPropertiesPtr Properties() override;
+  // True: saves into the file first, and when that fails raises 75 and stays open
+  // with its changes. Then the document leaves the collection. Raises 91 once closed.
+  void Close(host::VBool saveChanges) override;
+
+  const std::filesystem::path& File() const { return file_; }
+  const std::shared_ptr<Model>& DrawingModel() const { return model_; }
+  // The drawing as it was read (what the reader left out included).
+  const dxf::Drawing& SourceDrawing() const { return drawing_; }
+  bool IsOpen() const { return open_; }
+  // The document's one sheet, active unless SetActiveSheet took that away.
+  const std::shared_ptr<Sheet>& ModelSheet() const { return sheet_; }
+  // No object: the document has no active sheet.
+  void SetActiveSheet(std::shared_ptr<Sheet> sheet) { activeSheet_ = std::move(sheet); }
+
+  // Set by the collection that opened it, which the document leaves on Close.
+  void SetCollection(std::weak_ptr<DocumentCollection> collection) {
+    collection_ = std::move(collection);
+  }
+
+ private:
+  void RaiseIfClosed() const;
+  void Save();
+
+  std::filesystem::path file_;  // absolute
+  dxf::Drawing drawing_;
+  std::shared_ptr<Model> model_;
+  std::shared_ptr<Sheet> sheet_;
+  std::shared_ptr<Sheet> activeSheet_;
+  std::shared_ptr<DocumentProperties> properties_;
+  std::weak_ptr<DocumentCollection> collection_;
+  bool open_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/host/DocumentCollection.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "engine/host/Document.h"
+#include "engine/host/DrawingFiles.h"
+#include "engine/host/FileNames.h"
+#include "engine/host/HostErrors.h"
+#include "engine/model/Import.h"
+#include "platform/Strings.h"
+
+namespace engine {
+namespace {
+
+enum class FileState { Missing, Drawing };
+
+FileState Inspect(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) return FileState::Missing;
+  if (error) {
+    throw host::HostError(
+        kErrPathFileAccess, kHostErrorSource,
+        u"Cannot reach " + ToHostString(file) + u": " + platform::FromUtf8(error.message()));
+  }
+  if (std::filesystem::is_directory(status)) {
+    throw host::HostError(kErrPathFileAccess, kHostErrorSource,
+                          ToHostString(file) + u" is a folder, not a drawing");
+  }
+  // A file the user may not read is a matter of access, not of a broken drawing.
+  if (access(file.c_str(), R_OK) != 0) {
+    throw host::HostError(kErrPathFileAccess, kHostErrorSource,
+                          u"Cannot read " + ToHostString(file) + u": " +
+                              platform::FromUtf8(std::generic_category().message(errno)));
+  }
+  return FileState::Drawing;
+}
+
+}  // namespace
+
+host::DocumentPtr DocumentCollection::Open(host::String& fileName) {
+  if (fileName.empty()) return nullptr;
+  const std::filesystem::path file = ToPath(fileName);
+  if (Inspect(file) == FileState::Missing) return nullptr;
+  return Load(file);
+}
+
+std::shared_ptr<Document> DocumentCollection::OpenFile(const std::filesystem::path& file) {
+  if (file.empty() || Inspect(file) == FileState::Missing) {
+    throw host::HostError(kErrFileNotFound, kHostErrorSource,
+                          u"File not found: " + ToHostString(file));
+  }
+  return Load(file);
+}
+
+void DocumentCollection::Activate(std::shared_ptr<Document> document) {
+  if (document && std::find(documents_.begin(), documents_.end(), document) == documents_.end()) {
+    throw host::HostError(platform::kErrInvalidArgument, kHostErrorSource,
+                          u"The document is not open in this host");
+  }
+  active_ = std::move(document);
+}
+
+void DocumentCollection::Remove(const Document* document) {
+  if (active_.get() == document) active_.reset();
+  std::erase_if(documents_, [&](const auto& open) { return open.get() == document; });
+}
+
+std::shared_ptr<Document> DocumentCollection::Find(const std::filesystem::path& file) const {
+  for (const auto& document : documents_) {
+    std::error_code error;
+    if (std::filesystem::equivalent(document->File(), file, error)) return document;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Document> DocumentCollection::Load(const std::filesystem::path& file) {
+  if (auto open = Find(file)) return open;
+  dxf::Drawing drawing = ReadDrawingFile(file);
+  auto model = BuildModel(drawing);
+  auto document = std::make_shared<Document>(file, std::move(drawing), std::move(model));
+  document->SetCollection(weak_from_this());
+  documents_.push_back(document);
+  return document;
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#include "engine/host/Sheet.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/host/DrawingFiles.h"
+#include "engine/host/FileNames.h"
+#include "engine/host/HostErrors.h"
+#include "engine/model/Export.h"
+#include "platform/Strings.h"
+
+namespace engine {
+namespace {
+
+host::String Number(std::int64_t value) { return platform::FromUtf8(std::to_string(value)); }
+
+[[noreturn]] void Raise(std::int32_t number, const host::String& description) {
+  throw host::HostError(number, kHostErrorSource, u"WriteSymbolFile: " + description);
+}
+
+}  // namespace
+
+Sheet::Sheet(std::shared_ptr<Model> model) : model_(std::move(model)) {}
+
+void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObjectPtr>& primitives,
+                            double& x, double& y, host::String& fileName) {
+  if (count < 1) Raise(platform::kErrInvalidArgument, u"there are no primitives to write");
+  if (static_cast<std::size_t>(count) > primitives.size()) {
+    Raise(platform::kErrSubscriptOutOfRange,
+          u"the count " + Number(count) + u" is more than the " +
+              Number(static_cast<std::int64_t>(primitives.size())) + u" primitives given");
+  }
+  const std::vector<host::DrawingObjectPtr> chosen(primitives.begin(), primitives.begin() + count);
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (!chosen[i]) {
+      Raise(platform::kErrInvalidArgument,
+            u"primitive " + Number(static_cast<std::int64_t>(i)) + u" is no object");
+    }
+  }
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    Raise(platform::kErrInvalidArgument, u"the datum is not a point of the drawing");
+  }
+  if (fileName.empty()) Raise(platform::kErrInvalidArgument, u"no file name was given");
+
+  const dxf::Drawing symbol = ExportSymbol(*model_, chosen, x, y);
+  WriteDrawingFile(symbol, ToPath(fileName), u"Symbol file");
+}
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include "engine/model/Export.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "engine/dxf/Transform.h"
+#include "engine/model/EntityTransform.h"
+#include "engine/model/Objects.h"
+#include "engine/model/XData.h"
+#include "platform/Strings.h"
+
+namespace engine {
+namespace {
+
+[[noreturn]] void RaiseInvalid(const host::String& description) {
+  throw host::HostError(platform::kErrInvalidArgument, kDrawingErrorSource, description);
+}
+
+class SymbolWriter {
+ public:
+  SymbolWriter(const Model& model, double datumX, double datumY)
+      : model_(model), dx_(-datumX), dy_(-datumY) {
+    const DrawingHeader& header = model.Header();
+    out_.version = header.version;
+    out_.codepage = header.codepage;
+    out_.insUnits = header.insUnits;
+    out_.customProperties = model.CustomProperties();
+    UseLayer("0");
+  }
+
+  std::vector<std::size_t> Write(const ObjectBase& object, int depth = 0) {
+    if (const auto* group = dynamic_cast<const GroupObject*>(&object)) {
+      return WriteGroup(*group, depth);
+    }
+    if (const auto* composite = dynamic_cast<const CompositeObject*>(&object)) {
+      return WriteComposite(*composite, depth);
+    }
+    const auto& entity = dynamic_cast<const EntityObject&>(object).Entity();
+    return {WriteEntity(entity, object)};
+  }
+
+  dxf::Drawing Finish() {
+    CopyBlocks();
+    WriteTables();
+    return std::move(out_);
+  }
+
+ private:
+  std::size_t WriteEntity(dxf::Entity entity, const ObjectBase& object) {
+    auto sets = ToXData(object.Sets());
+    std::erase_if(entity.common.xdata, [&](const dxf::XDataApp& app) {
+      return std::any_of(sets.begin(), sets.end(),
+                         [&](const dxf::XDataApp& s) { return s.name == app.name; });
+    });
+    for (auto& s : sets) entity.common.xdata.push_back(std::move(s));
+    dxf::Translate(entity, dx_, dy_);
+    UseEntity(entity);
+    out_.entities.push_back(std::move(entity));
+    return out_.entities.size() - 1;
+  }
+
+  std::vector<std::size_t> WriteGroup(const GroupObject& group, int depth) {
+    std::vector<std::size_t> indices;
+    for (const auto& member : group.Members()) {
+      const auto written = Write(*member, depth);
+      indices.insert(indices.end(), written.begin(), written.end());
+    }
+    if (!indices.empty()) {
+      dxf::Group record;
+      record.name = group.Name();
+      if (record.name.empty() || !groupNames_.insert(record.name).second) {
+        record.name = "*A" + std::to_string(++anonymousGroups_);
+      }
+      record.members = indices;
+      out_.groups.push_back(std::move(record));
+    }
+    return indices;
+  }
+
+  std::vector<std::size_t> WriteComposite(const CompositeObject& composite, int depth) {
+    dxf::Entity entity = composite.Entity();
+    auto& insert = std::get<dxf::Insert>(entity.data);
+    if (!model_.FindBlock(insert.block)) {
+      RaiseInvalid(u"The block \"" + platform::FromUtf8(insert.block) + u"\" is not defined");
+    }
+    if (composite.Outer().IsIdentity() || FoldIntoInsert(insert, composite.Outer())) {
+      return {WriteEntity(std::move(entity), composite)};
+    }
+    std::vector<std::size_t> indices;
+    for (const auto& piece : composite.Pieces(depth)) {
+      const auto written = Write(*piece, depth + 1);
+      indices.insert(indices.end(), written.begin(), written.end());
+    }
+    return indices;
+  }
+
+  void UseLayer(const std::string& name) {
+    if (std::find(layers_.begin(), layers_.end(), name) == layers_.end()) layers_.push_back(name);
+  }
+
+  void UseEntity(const dxf::Entity& entity) {
+    UseLayer(entity.common.layer);
+    if (!entity.common.linetype.empty()) linetypes_.insert(entity.common.linetype);
+    if (const auto* insert = std::get_if<dxf::Insert>(&entity.data)) {
+      blockQueue_.push_back(insert->block);
+    }
+  }
+
+  // The blocks the written inserts use, and the blocks those use, once each.
+  void CopyBlocks() {
+    std::set<const dxf::Block*> copied;
+    for (std::size_t i = 0; i < blockQueue_.size(); ++i) {
+      const dxf::Block* block = model_.FindBlock(blockQueue_[i]);
+      if (!block) {
+        RaiseInvalid(u"The block \"" + platform::FromUtf8(blockQueue_[i]) + u"\" is not defined");
+      }
+      if (!copied.insert(block).second) continue;
+      out_.blocks.push_back(*block);
+      UseLayer(block->layer);
+      for (const auto& e : block->entities) UseEntity(e);
+    }
+  }
+
+  void WriteTables() {
+    std::set<const dxf::Layer*> written;
+    for (const auto& name : layers_) {
+      const dxf::Layer* layer = model_.FindLayer(name);
+      if (layer && !written.insert(layer).second) continue;
+      dxf::Layer entry;
+      if (layer) {
+        entry = *layer;
+      } else {
+        entry.name = name;
+      }
+      if (!entry.linetype.empty()) linetypes_.insert(entry.linetype);
+      out_.layers.push_back(std::move(entry));
+    }
+    for (const auto& name : model_.Linetypes()) {
+      const bool used =
+          std::any_of(linetypes_.begin(), linetypes_.end(), [&](const std::string& l) {
+            return platform::EqualsIgnoreCase(platform::FromUtf8(l), platform::FromUtf8(name));
+          });
+      if (used) out_.linetypes.push_back(name);
+    }
+  }
+
+  const Model& model_;
+  double dx_, dy_;
+  dxf::Drawing out_;
+  std::vector<std::string> layers_;
+  std::set<std::string> linetypes_;
+  std::vector<std::string> blockQueue_;
+  std::set<std::string> groupNames_;
+  int anonymousGroups_ = 0;
+};
+
+}  // namespace
+
+dxf::Drawing ExportSymbol(const Model& model, const std::vector<host::DrawingObjectPtr>& primitives,
+                          double datumX, double datumY) {
+  const ExpansionScope budget;
+  SymbolWriter writer(model, datumX, datumY);
+  for (const auto& primitive : primitives) {
+    const auto* object = dynamic_cast<const ObjectBase*>(primitive.get());
+    if (!object) RaiseInvalid(u"Only objects of the drawing can be written to a symbol");
+    writer.Write(*object);
+  }
+  return writer.Finish();
+}
+
+}  // namespace engine

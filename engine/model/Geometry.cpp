@@ -1,0 +1,35 @@
+#include "engine/model/Geometry.h"
+
+#include <algorithm>
+
+namespace engine {
+
+double NormalizeAngle(double angle) {
+  double r = std::fmod(angle, kTwoPi);
+  if (r < 0) r += kTwoPi;
+  // fmod of a value just below a multiple of 2π can round back up to 2π.
+  return r >= kTwoPi ? 0.0 : r;
+}
+
+double SweepBetween(double start, double end) {
+  const double sweep = NormalizeAngle(end - start);
+  // Ends that meet to within rounding are a full turn, not a vanishing arc.
+  return sweep <= 1e-12 || sweep >= kTwoPi - 1e-12 ? kTwoPi : sweep;
+}
+
+bool AngleOnSweep(double angle, double start, double sweep) {
+  if (sweep >= kTwoPi) return true;
+  const double offset = NormalizeAngle(angle - start);
+  return offset <= sweep || offset >= kTwoPi - 1e-15;
+}
+
+bool Affine2::IsSimilarity() const {
+  const double scale = std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
+  if (scale == 0) return false;
+  const double tolerance = 1e-12 * scale;
+  const bool direct = std::fabs(a - d) <= tolerance && std::fabs(b + c) <= tolerance;
+  const bool mirrored = std::fabs(a + d) <= tolerance && std::fabs(b - c) <= tolerance;
+  return direct || mirrored;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#include "engine/model/Import.h"
+
+#include <vector>
+
+namespace engine {
+
+std::shared_ptr<Model> BuildModel(const dxf::Drawing& drawing) {
+  auto model = Model::Create();
+  model->Header() = {drawing.version, drawing.codepage, drawing.insUnits, drawing.insBase};
+  model->Layers() = drawing.layers;
+  model->Linetypes() = drawing.linetypes;
+  model->Blocks() = drawing.blocks;
+  model->CustomProperties() = drawing.customProperties;
+
+  std::vector<host::DrawingObjectPtr> objects;
+  objects.reserve(drawing.entities.size());
+  for (const auto& entity : drawing.entities) objects.push_back(model->AddEntity(entity));
+
+  // An object is a member of one group: the first GROUP that names it keeps it, so
+  // a walk of the drawing meets every entity once.
+  std::vector<bool> claimed(objects.size(), false);
+  for (const auto& group : drawing.groups) {
+    std::vector<host::DrawingObjectPtr> members;
+    for (std::size_t index : group.members) {
+      if (index >= objects.size() || claimed[index]) continue;
+      claimed[index] = true;
+      members.push_back(objects[index]);
+    }
+    model->AddGroup(members, group.name);
+  }
+  return model;
+}
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#include "engine/model/Model.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/model/Objects.h"
+#include "engine/model/SelectSet.h"
+#include "platform/Strings.h"
+
+namespace engine {
+namespace {
+
+[[noreturn]] void RaiseInvalid(const host::String& description) {
+  throw host::HostError(platform::kErrInvalidArgument, kDrawingErrorSource, description);
+}
+
+ObjectBase* EngineObject(const host::DrawingObjectPtr& object) {
+  return dynamic_cast<ObjectBase*>(object.get());
+}
+
+void Collect(const ObjectPtr& object, std::vector<host::DrawingObjectPtr>& out) {
+  out.push_back(object);
+  if (const auto* group = dynamic_cast<const GroupObject*>(object.get())) {
+    for (const auto& m : group->Members()) Collect(m, out);
+  }
+}
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// DXF table names are case-insensitive; an exact match wins.
+template <typename T>
+const T* FindByName(const std::vector<T>& items, std::string_view name) {
+  for (const auto& item : items) {
+    if (item.name == name) return &item;
+  }
+  for (const auto& item : items) {
+    if (SameIgnoringAsciiCase(item.name, name)) return &item;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Model> Model::Create() {
+  std::shared_ptr<Model> model(new Model());
+  model->selection_ = std::make_shared<SelectSet>(model);
+  model->sets_.push_back(model->selection_);
+  return model;
+}
+
+Model::Model() = default;
+
+Model::~Model() {
+  // Objects outlive the model only as far as callers hold them; they must not believe
+  // they are still placed in it.
+  for (const auto& object : objects_) {
+    if (auto* o = EngineObject(object)) o->Detach();
+  }
+}
+
+std::vector<host::DrawingObjectPtr> Model::AllObjects() const {
+  std::vector<host::DrawingObjectPtr> all;
+  for (const auto& object : objects_) {
+    Collect(std::dynamic_pointer_cast<ObjectBase>(object), all);
+  }
+  return all;
+}
+
+host::DrawingObjectPtr Model::AddEntity(dxf::Entity entity) {
+  auto object = MakeObject(weak_from_this(), entity);
+  object->PlaceAtTop();
+  objects_.push_back(object);
+  return object;
+}
+
+host::DrawingObjectPtr Model::AddGroup(const std::vector<host::DrawingObjectPtr>& members,
+                                       std::string name) {
+  std::unordered_set<const host::IDrawingObject*> seen;
+  std::size_t first = objects_.size();
+  for (const auto& member : members) {
+    auto* object = EngineObject(member);
+    if (!object || object->OwnerModel().get() != this || !object->TopLevel()) {
+      RaiseInvalid(u"A group member must be an object at the top of this drawing");
+    }
+    if (!seen.insert(member.get()).second) RaiseInvalid(u"An object is given twice for a group");
+    const auto at = std::find(objects_.begin(), objects_.end(), member);
+    first = std::min(first, static_cast<std::size_t>(at - objects_.begin()));
+  }
+  auto group = std::make_shared<GroupObject>(weak_from_this(), std::move(name));
+  for (const auto& member : members) {
+    auto object = std::dynamic_pointer_cast<ObjectBase>(member);
+    object->PlaceIn(group);
+    group->MutableMembers().push_back(object);
+  }
+  // No member stands before `first`, so taking them out leaves that place where it is.
+  std::erase_if(objects_, [&](const host::DrawingObjectPtr& o) { return seen.contains(o.get()); });
+  objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(std::min(first, objects_.size())),
+                  group);
+  group->PlaceAtTop();
+  return group;
+}
+
+void Model::AddObject(const host::DrawingObjectPtr& object) {
+  auto* o = EngineObject(object);
+  if (!o || o->OwnerModel().get() != this || o->InDrawing() || o->Parent()) {
+    RaiseInvalid(u"Only an object of this drawing that was taken out of it can be put back");
+  }
+  o->PlaceAtTop();
+  objects_.push_back(object);
+}
+
+void Model::Remove(const host::DrawingObjectPtr& object) {
+  auto* o = EngineObject(object);
+  if (!o || o->OwnerModel().get() != this || !o->InDrawing()) return;
+  if (const auto parent = o->Parent()) {
+    std::erase(parent->MutableMembers(), std::dynamic_pointer_cast<ObjectBase>(object));
+  } else {
+    std::erase(objects_, object);
+  }
+  o->Detach();
+  std::vector<host::DrawingObjectPtr> gone;
+  Collect(std::dynamic_pointer_cast<ObjectBase>(object), gone);
+  for (const auto& g : gone) Deselect(g.get());
+}
+
+bool Model::Contains(const host::DrawingObjectPtr& object) const {
+  const auto* o = EngineObject(object);
+  return o && o->OwnerModel().get() == this && o->InDrawing();
+}
+
+const dxf::Layer* Model::FindLayer(std::string_view name) const {
+  return FindByName(layers_, name);
+}
+
+const dxf::Block* Model::FindBlock(std::string_view name) const {
+  return FindByName(blocks_, name);
+}
+
+std::shared_ptr<host::ISelectSet> Model::ActiveSelectSet() { return selection_; }
+
+std::shared_ptr<SelectSet> Model::Selection() { return selection_; }
+
+std::shared_ptr<SelectSet> Model::NewSelectSet() {
+  std::erase_if(sets_, [](const std::weak_ptr<SelectSet>& s) { return s.expired(); });
+  auto set = std::make_shared<SelectSet>(weak_from_this());
+  sets_.push_back(set);
+  return set;
+}
+
+void Model::SelectAll() {
+  selection_->Clear();
+  for (const auto& object : objects_) selection_->Insert(object);
+}
+
+void Model::SelectWindow(double x1, double y1, double x2, double y2) {
+  const double xmin = std::min(x1, x2), xmax = std::max(x1, x2);
+  const double ymin = std::min(y1, y2), ymax = std::max(y1, y2);
+  selection_->Clear();
+  for (const auto& object : objects_) {
+    Box box;
+    try {
+      box = EngineObject(object)->Bounds();
+    } catch (const host::HostError&) {
+      continue;  // a composite of a missing block has no extent to lie inside
+    }
+    if (!box.Empty() && box.xmin >= xmin && box.xmax <= xmax && box.ymin >= ymin &&
+        box.ymax <= ymax) {
+      selection_->Insert(object);
+    }
+  }
+}
+
+void Model::SelectLayers(const std::vector<std::u16string>& layers) {
+  selection_->Clear();
+  for (const auto& object : objects_) {
+    const host::String layer = EngineObject(object)->LayerName();
+    if (std::find(layers.begin(), layers.end(), layer) != layers.end()) selection_->Insert(object);
+  }
+}
+
+void Model::ClearSelection() { selection_->Clear(); }
+
+void Model::Deselect(const host::IDrawingObject* object) {
+  for (const auto& weak : sets_) {
+    if (const auto set = weak.lock()) set->Remove(object);
+  }
+}
+
+}  // namespace engine

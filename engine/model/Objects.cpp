@@ -1,0 +1,447 @@
+#include "engine/model/Objects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "engine/model/EntityShape.h"
+#include "engine/model/EntityTransform.h"
+#include "engine/model/Model.h"
+#include "engine/model/XData.h"
+#include "platform/Strings.h"
+
+namespace engine {
+namespace {
+
+// Deeper than any real drawing nests its blocks; a block that contains itself stops here
+// instead of exhausting the stack.
+constexpr int kMaxNesting = 64;
+// An insert's columns × rows beyond this is a damaged file, not a drawing.
+constexpr long kMaxCells = 100000;
+
+// Pieces one measurement or export may make while it expands nested blocks: blocks
+// that insert each other many times over multiply, and a crafted file would otherwise
+// keep the engine busy for hours.
+constexpr long kMaxExpandedPieces = 200000;
+thread_local bool expanding = false;
+thread_local long expansionLeft = 0;
+
+[[noreturn]] void Raise(std::int32_t number, const host::String& description) {
+  throw host::HostError(number, kDrawingErrorSource, description);
+}
+
+[[noreturn]] void RaiseNoGeometry() {
+  Raise(platform::kErrInvalidArgument, u"The object has no geometry");
+}
+
+class ObjectGeometry : public host::IGeometry {
+ public:
+  explicit ObjectGeometry(ObjectPtr owner) : owner_(std::move(owner)) {}
+
+  void GetEndPoints(double& x1, double& y1, double& x2, double& y2) override {
+    owner_->Enter(u"GetEndPoints");
+    Vec2 a, b;
+    if (!owner_->EndPoints(a, b)) host::RaiseNotSupported(kDrawingErrorSource);
+    x1 = a.x;
+    y1 = a.y;
+    x2 = b.x;
+    y2 = b.y;
+  }
+
+  double MinDistanceFromPoint(double& x, double& y, double& /*aux*/) override {
+    owner_->Enter(u"MinDistanceFromPoint");
+    const double d = owner_->DistanceTo({x, y});
+    if (std::isinf(d)) RaiseNoGeometry();
+    return d;
+  }
+
+ private:
+  ObjectPtr owner_;
+};
+
+ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model, dxf::Entity entity) {
+  switch (entity.data.index()) {
+    case 0:  // Line
+      return std::make_shared<LineObject>(model, std::move(entity));
+    case 1:  // Point
+      return std::make_shared<PointObject>(model, std::move(entity));
+    case 2:  // Text
+    case 3:  // MText
+      return std::make_shared<TextBoxObject>(model, std::move(entity));
+    default:
+      return std::make_shared<EntityObject>(model, std::move(entity));
+  }
+}
+static_assert(std::is_same_v<std::variant_alternative_t<0, dxf::EntityData>, dxf::Line>);
+static_assert(std::is_same_v<std::variant_alternative_t<1, dxf::EntityData>, dxf::Point>);
+static_assert(std::is_same_v<std::variant_alternative_t<2, dxf::EntityData>, dxf::Text>);
+static_assert(std::is_same_v<std::variant_alternative_t<3, dxf::EntityData>, dxf::MText>);
+
+}  // namespace
+
+ExpansionScope::ExpansionScope() : owner_(!expanding) {
+  if (owner_) {
+    expanding = true;
+    expansionLeft = kMaxExpandedPieces;
+  }
+}
+
+ExpansionScope::~ExpansionScope() {
+  if (owner_) expanding = false;
+}
+
+// ---- ObjectBase ----
+
+ObjectBase::ObjectBase(std::weak_ptr<Model> model)
+    : model_(std::move(model)),
+      sets_(std::make_shared<engine::AttributeSets>(FaultContext{model_, this})) {}
+
+void ObjectBase::Enter(std::u16string_view operation, const host::String* setName) const {
+  FaultContext{model_, this}.Check(operation, FaultLevel::Object, setName);
+}
+
+std::int32_t ObjectBase::Type() {
+  Enter(u"Type");
+  return Kind();
+}
+
+host::String ObjectBase::Layer() {
+  Enter(u"Layer");
+  return LayerName();
+}
+
+void ObjectBase::Range(double& xmin, double& ymin, double& xmax, double& ymax) {
+  Enter(u"Range");
+  const Box box = Bounds();
+  if (box.Empty()) RaiseNoGeometry();
+  xmin = box.xmin;
+  ymin = box.ymin;
+  xmax = box.xmax;
+  ymax = box.ymax;
+}
+
+host::GeometryPtr ObjectBase::GetGeometry() {
+  Enter(u"GetGeometry");
+  return std::make_shared<ObjectGeometry>(shared_from_this());
+}
+
+host::DrawingObjectPtr ObjectBase::Convert() {
+  Enter(u"Convert");
+  host::RaiseNotSupported(kDrawingErrorSource);
+}
+
+host::VBool ObjectBase::IsAttributeSetPresent(const host::String& setName) {
+  Enter(u"IsAttributeSetPresent", &setName);
+  return host::ToVBool(sets_->Find(setName) != nullptr);
+}
+
+host::AttributeSetsPtr ObjectBase::AttributeSets() {
+  Enter(u"AttributeSets");
+  return sets_;
+}
+
+host::AttributeSetPtr ObjectBase::AttributeSets(const host::String& setName) {
+  Enter(u"AttributeSets", &setName);
+  return sets_->Get(setName);
+}
+
+std::int32_t ObjectBase::Count() {
+  Enter(u"Count");
+  host::RaiseNotSupported(kDrawingErrorSource);
+}
+
+host::DrawingObjectPtr ObjectBase::Item(std::int32_t& /*index*/) {
+  Enter(u"Item");
+  host::RaiseNotSupported(kDrawingErrorSource);
+}
+
+void ObjectBase::Ungroup() {
+  Enter(u"Ungroup");
+  host::RaiseNotSupported(kDrawingErrorSource);
+}
+
+double ObjectBase::x() {
+  Enter(u"x");
+  host::RaiseNotSupported(kDrawingErrorSource);
+}
+
+double ObjectBase::y() {
+  Enter(u"y");
+  host::RaiseNotSupported(kDrawingErrorSource);
+}
+
+void ObjectBase::GetOrigin(double& /*x*/, double& /*y*/, double& /*z*/) {
+  Enter(u"GetOrigin");
+  host::RaiseNotSupported(kDrawingErrorSource);
+}
+
+host::String ObjectBase::Text() {
+  Enter(u"Text");
+  host::RaiseNotSupported(kDrawingErrorSource);
+}
+
+bool ObjectBase::EndPoints(Vec2& /*first*/, Vec2& /*second*/) const { return false; }
+
+bool ObjectBase::InDrawing() const {
+  if (topLevel_) return true;
+  const auto parent = parent_.lock();
+  return parent && parent->InDrawing();
+}
+
+void ObjectBase::ReplaceWith(const std::vector<ObjectPtr>& replacements) {
+  const auto model = OwnerModel();
+  const auto self = shared_from_this();
+  if (const auto parent = Parent()) {
+    auto& members = parent->MutableMembers();
+    const auto at = std::find(members.begin(), members.end(), self);
+    if (at != members.end()) {
+      members.insert(members.erase(at), replacements.begin(), replacements.end());
+      for (const auto& r : replacements) r->PlaceIn(parent);
+    }
+  } else if (model && TopLevel()) {
+    auto& objects = model->MutableObjects();
+    const auto at = std::find_if(objects.begin(), objects.end(),
+                                 [&](const host::DrawingObjectPtr& o) { return o.get() == this; });
+    if (at != objects.end()) {
+      objects.insert(objects.erase(at), replacements.begin(), replacements.end());
+      for (const auto& r : replacements) r->PlaceAtTop();
+    }
+  }
+  Detach();
+  if (model) model->Deselect(this);
+}
+
+// ---- EntityObject ----
+
+EntityObject::EntityObject(std::weak_ptr<Model> model, dxf::Entity entity)
+    : ObjectBase(std::move(model)), entity_(std::move(entity)), shape_(EntityShape(entity_)) {
+  LoadAttributeSets(entity_.common.xdata, *sets_);
+}
+
+std::int32_t EntityObject::Kind() const {
+  return std::visit(
+      [](const auto& e) -> std::int32_t {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, dxf::Line>) return LineType;
+        if constexpr (std::is_same_v<T, dxf::Point>) return PointType;
+        if constexpr (std::is_same_v<T, dxf::Text> || std::is_same_v<T, dxf::MText>) {
+          return TextBoxType;
+        }
+        if constexpr (std::is_same_v<T, dxf::Arc>) return ArcType;
+        if constexpr (std::is_same_v<T, dxf::Circle>) return CircleType;
+        if constexpr (std::is_same_v<T, dxf::Ellipse>) return EllipseType;
+        if constexpr (std::is_same_v<T, dxf::Polyline>) return PolylineType;
+        if constexpr (std::is_same_v<T, dxf::Spline>) return SplineType;
+        if constexpr (std::is_same_v<T, dxf::Solid>) return SolidType;
+        if constexpr (std::is_same_v<T, dxf::Hatch>) return HatchType;
+        return ConvertibleType;
+      },
+      entity_.data);
+}
+
+host::String EntityObject::LayerName() const { return platform::FromUtf8(entity_.common.layer); }
+
+Box EntityObject::Bounds(int /*depth*/) const { return engine::Bounds(shape_); }
+
+double EntityObject::DistanceTo(Vec2 p, int /*depth*/) const {
+  return engine::DistanceTo(shape_, p);
+}
+
+bool LineObject::EndPoints(Vec2& first, Vec2& second) const {
+  const auto& line = std::get<dxf::Line>(entity_.data);
+  first = XY(line.start);
+  second = XY(line.end);
+  return true;
+}
+
+double PointObject::x() {
+  Enter(u"x");
+  return std::get<dxf::Point>(entity_.data).position.x;
+}
+
+double PointObject::y() {
+  Enter(u"y");
+  return std::get<dxf::Point>(entity_.data).position.y;
+}
+
+void TextBoxObject::GetOrigin(double& x, double& y, double& z) {
+  Enter(u"GetOrigin");
+  const dxf::Vec3 origin = std::holds_alternative<dxf::Text>(entity_.data)
+                               ? TextOrigin(std::get<dxf::Text>(entity_.data))
+                               : std::get<dxf::MText>(entity_.data).insert;
+  x = origin.x;
+  y = origin.y;
+  z = origin.z;
+}
+
+host::String TextBoxObject::Text() {
+  Enter(u"Text");
+  if (const auto* text = std::get_if<dxf::Text>(&entity_.data)) {
+    return platform::FromUtf8(ShownText(*text));
+  }
+  return platform::FromUtf8(std::get<dxf::MText>(entity_.data).plainText);
+}
+
+// ---- GroupObject ----
+
+GroupObject::GroupObject(std::weak_ptr<Model> model, std::string name)
+    : ObjectBase(std::move(model)), name_(std::move(name)) {}
+
+std::int32_t GroupObject::Count() {
+  Enter(u"Count");
+  return static_cast<std::int32_t>(members_.size());
+}
+
+host::DrawingObjectPtr GroupObject::Item(std::int32_t& index) {
+  Enter(u"Item");
+  if (index < 1 || index > static_cast<std::int32_t>(members_.size())) {
+    Raise(platform::kErrSubscriptOutOfRange, u"Subscript out of range");
+  }
+  return members_[static_cast<std::size_t>(index - 1)];
+}
+
+void GroupObject::Ungroup() {
+  Enter(u"Ungroup");
+  if (!InDrawing()) Raise(platform::kErrInvalidArgument, u"The group is not in the drawing");
+  const std::vector<ObjectPtr> members = std::move(members_);
+  members_.clear();
+  ReplaceWith(members);
+}
+
+std::int32_t GroupObject::Kind() const { return GroupType; }
+
+host::String GroupObject::LayerName() const {
+  if (members_.empty()) return u"0";
+  const host::String first = members_.front()->LayerName();
+  for (const auto& m : members_) {
+    if (m->LayerName() != first) return u"0";
+  }
+  return first;
+}
+
+Box GroupObject::Bounds(int depth) const {
+  Box box;
+  for (const auto& m : members_) box.Add(m->Bounds(depth));
+  return box;
+}
+
+double GroupObject::DistanceTo(Vec2 p, int depth) const {
+  double best = std::numeric_limits<double>::infinity();
+  for (const auto& m : members_) best = std::min(best, m->DistanceTo(p, depth));
+  return best;
+}
+
+// ---- CompositeObject ----
+
+CompositeObject::CompositeObject(std::weak_ptr<Model> model, dxf::Entity insert, Affine2 outer)
+    : ObjectBase(std::move(model)), entity_(std::move(insert)), outer_(outer) {
+  LoadAttributeSets(entity_.common.xdata, *sets_);
+}
+
+host::DrawingObjectPtr CompositeObject::Convert() {
+  Enter(u"Convert");
+  if (!InDrawing()) Raise(platform::kErrInvalidArgument, u"The object is not in the drawing");
+  const auto pieces = Pieces();
+  auto group = std::make_shared<GroupObject>(model_, std::string());
+  group->Sets().CopyFrom(*sets_);
+  for (const auto& piece : pieces) {
+    piece->PlaceIn(group);
+    group->MutableMembers().push_back(piece);
+  }
+  ReplaceWith({group});
+  return group;
+}
+
+std::int32_t CompositeObject::Kind() const { return ConvertibleType; }
+
+host::String CompositeObject::LayerName() const { return platform::FromUtf8(entity_.common.layer); }
+
+Box CompositeObject::Bounds(int depth) const {
+  const ExpansionScope scope;
+  Box box;
+  for (const auto& piece : Pieces(depth)) box.Add(piece->Bounds(depth + 1));
+  return box;
+}
+
+double CompositeObject::DistanceTo(Vec2 p, int depth) const {
+  const ExpansionScope scope;
+  double best = std::numeric_limits<double>::infinity();
+  for (const auto& piece : Pieces(depth)) best = std::min(best, piece->DistanceTo(p, depth + 1));
+  return best;
+}
+
+std::vector<ObjectPtr> CompositeObject::Pieces(int depth) const {
+  if (depth > kMaxNesting) {
+    Raise(platform::kErrInvalidArgument, u"Blocks nest too deep (a block that contains itself?)");
+  }
+  const auto model = OwnerModel();
+  if (!model) Raise(platform::kErrInvalidArgument, u"The drawing is closed");
+  const dxf::Insert& insert = Insert();
+  const dxf::Block* block = model->FindBlock(insert.block);
+  if (!block) {
+    Raise(platform::kErrInvalidArgument,
+          u"The block \"" + platform::FromUtf8(insert.block) + u"\" is not defined");
+  }
+  const long columns = std::max(1, insert.columns), rows = std::max(1, insert.rows);
+  if (columns * rows > kMaxCells) {
+    Raise(platform::kErrInvalidArgument, u"The insert has too many columns and rows");
+  }
+  const long count = columns * rows * static_cast<long>(block->entities.size()) +
+                     static_cast<long>(insert.attributes.size());
+  if (expanding) expansionLeft -= count;
+  if (count > kMaxExpandedPieces || (expanding && expansionLeft < 0)) {
+    Raise(platform::kErrInvalidArgument, u"The blocks of this insert expand into too many pieces");
+  }
+  // Block entities on layer "0" are drawn on the layer of the insert.
+  const std::string& layer = entity_.common.layer;
+  std::vector<ObjectPtr> pieces;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const Affine2 cell = outer_ * InsertCellTransform(insert, block->base, column, row);
+      for (const auto& e : block->entities) {
+        if (const auto* text = std::get_if<dxf::Text>(&e.data)) {
+          // Attribute definitions are templates; the insert's attributes are drawn.
+          if (text->isAttributeDefinition) continue;
+        }
+        dxf::Entity copy = e;
+        if (copy.common.layer == "0") copy.common.layer = layer;
+        PlacedEntity placed = WorldEntity(copy);
+        if (std::holds_alternative<dxf::Insert>(placed.entity.data)) {
+          pieces.push_back(std::make_shared<CompositeObject>(model_, std::move(placed.entity),
+                                                             cell * placed.outer));
+        } else {
+          pieces.push_back(MakeWorldObject(model_, TransformedEntity(placed.entity, cell)));
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < insert.attributes.size(); ++i) {
+    const dxf::Text& attribute = insert.attributes[i];
+    if (attribute.invisible) continue;
+    dxf::Entity text;
+    if (i < insert.attributeCommon.size()) {
+      text.common = insert.attributeCommon[i];
+    } else {
+      text.common.layer = layer;
+    }
+    // An attribute lies in the insert's plane, which the insert was brought into the
+    // world with.
+    text.common.extrusion = {0, 0, 1};
+    dxf::Text placed = TransformedText(attribute, outer_);
+    placed.isAttribute = true;
+    text.data = std::move(placed);
+    pieces.push_back(MakeWorldObject(model_, std::move(text)));
+  }
+  return pieces;
+}
+
+ObjectPtr MakeObject(const std::weak_ptr<Model>& model, const dxf::Entity& entity) {
+  PlacedEntity placed = WorldEntity(entity);
+  if (std::holds_alternative<dxf::Insert>(placed.entity.data)) {
+    return std::make_shared<CompositeObject>(model, std::move(placed.entity), placed.outer);
+  }
+  return MakeWorldObject(model, std::move(placed.entity));
+}
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/dxf/DxfModel.h"
+#include "engine/model/AttributeStore.h"
+#include "engine/model/FaultContext.h"
+#include "engine/model/Geometry.h"
+#include "engine/model/Shape.h"
+#include "host/DrawingObject.h"
+
+// The drawing engine's objects. One class per family of kinds; what a kind does not
+// have raises 438 from the shared base, as a late-bound call on the host would. Every
+// host operation first asks the model's fault plan.
+namespace engine {
+
+class Model;
+class GroupObject;
+
+class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_this<ObjectBase> {
+ public:
+  explicit ObjectBase(std::weak_ptr<Model> model);
+
+  std::int32_t Type() override;
+  host::String Layer() override;
+  // Raises 5 for an object without geometry (an empty group).
+  void Range(double& xmin, double& ymin, double& xmax, double& ymax) override;
+  host::GeometryPtr GetGeometry() override;
+  host::DrawingObjectPtr Convert() override;
+  host::VBool IsAttributeSetPresent(const host::String& setName) override;
+  host::AttributeSetsPtr AttributeSets() override;
+  host::AttributeSetPtr AttributeSets(const host::String& setName) override;
+  std::int32_t Count() override;
+  host::DrawingObjectPtr Item(std::int32_t& index) override;
+  void Ungroup() override;
+  double x() override;
+  double y() override;
+  void GetOrigin(double& x, double& y, double& z) override;
+  host::String Text() override;
+
+  // The engine's own side: no fault plan, no host errors but for broken blocks.
+  virtual std::int32_t Kind() const = 0;
+  virtual host::String LayerName() const = 0;
+  // Empty box / infinity when there is no geometry. `depth` guards against blocks that
+  // contain themselves.
+  virtual Box Bounds(int depth = 0) const = 0;
+  virtual double DistanceTo(Vec2 p, int depth = 0) const = 0;
+  virtual bool EndPoints(Vec2& first, Vec2& second) const;
+
+  engine::AttributeSets& Sets() { return *sets_; }
+  const engine::AttributeSets& Sets() const { return *sets_; }
+  std::shared_ptr<Model> OwnerModel() const { return model_.lock(); }
+  const std::weak_ptr<Model>& WeakModel() const { return model_; }
+  const platform::Object* Identity() const { return this; }
+  void Enter(std::u16string_view operation, const host::String* setName = nullptr) const;
+
+  // Where the object stands: at the top level of model space, in a group, or nowhere.
+  bool InDrawing() const;
+  std::shared_ptr<GroupObject> Parent() const { return parent_.lock(); }
+  void PlaceAtTop() {
+    topLevel_ = true;
+    parent_.reset();
+  }
+  void PlaceIn(const std::shared_ptr<GroupObject>& group) {
+    topLevel_ = false;
+    parent_ = group;
+  }
+  void Detach() {
+    topLevel_ = false;
+    parent_.reset();
+  }
+  bool TopLevel() const { return topLevel_; }
+
+ protected:
+  // Puts `replacements` where this object stands and takes it out of the drawing and
+  // every selection set.
+  void ReplaceWith(const std::vector<std::shared_ptr<ObjectBase>>& replacements);
+
+  std::weak_ptr<Model> model_;
+  std::shared_ptr<engine::AttributeSets> sets_;
+
+ private:
+  std::weak_ptr<GroupObject> parent_;
+  bool topLevel_ = false;
+};
+using ObjectPtr = std::shared_ptr<ObjectBase>;
+
+// Every DXF entity but INSERT: lines, points, text boxes and the curve kinds.
+class EntityObject : public ObjectBase {
+ public:
+  // The entity must lie in the world XY plane (WorldEntity).
+  EntityObject(std::weak_ptr<Model> model, dxf::Entity entity);
+  std::int32_t Kind() const override;
+  host::String LayerName() const override;
+  Box Bounds(int depth) const override;
+  double DistanceTo(Vec2 p, int depth) const override;
+  // The entity with the XDATA that is not attribute sets.
+  const dxf::Entity& Entity() const { return entity_; }
+
+ protected:
+  dxf::Entity entity_;
+  Shape shape_;
+};
+
+class LineObject : public EntityObject {
+ public:
+  using EntityObject::EntityObject;
+  bool EndPoints(Vec2& first, Vec2& second) const override;
+};
+
+class PointObject : public EntityObject {
+ public:
+  using EntityObject::EntityObject;
+  double x() override;
+  double y() override;
+};
+
+class TextBoxObject : public EntityObject {
+ public:
+  using EntityObject::EntityObject;
+  void GetOrigin(double& x, double& y, double& z) override;
+  host::String Text() override;
+};
+
+class GroupObject : public ObjectBase {
+ public:
+  GroupObject(std::weak_ptr<Model> model, std::string name);
+  std::int32_t Count() override;
+  // Raises 9 outside 1..Count.
+  host::DrawingObjectPtr Item(std::int32_t& index) override;
+  void Ungroup() override;
+
+  std::int32_t Kind() const override;
+  // The members' common layer; "0" when they differ or there are none.
+  host::String LayerName() const override;
+  Box Bounds(int depth) const override;
+  double DistanceTo(Vec2 p, int depth) const override;
+
+  const std::string& Name() const { return name_; }
+  const std::vector<ObjectPtr>& Members() const { return members_; }
+  std::vector<ObjectPtr>& MutableMembers() { return members_; }
+
+ private:
+  std::string name_;
+  std::vector<ObjectPtr> members_;
+};
+
+// A block reference (INSERT, MINSERT): the block's pieces placed by the insert and,
+// for pieces of a converted composite, by the map of the insert that held it.
+class CompositeObject : public ObjectBase {
+ public:
+  CompositeObject(std::weak_ptr<Model> model, dxf::Entity insert, Affine2 outer);
+  // Raises 5 when the object is no longer in the drawing or its block is not defined.
+  host::DrawingObjectPtr Convert() override;
+
+  std::int32_t Kind() const override;
+  host::String LayerName() const override;
+  Box Bounds(int depth) const override;
+  double DistanceTo(Vec2 p, int depth) const override;
+
+  // New objects for the pieces, in block order, cell by cell, then the visible
+  // attributes as text boxes. Pieces on layer "0" take the insert's layer.
+  std::vector<ObjectPtr> Pieces(int depth = 0) const;
+  const dxf::Entity& Entity() const { return entity_; }
+  const dxf::Insert& Insert() const { return std::get<dxf::Insert>(entity_.data); }
+  const Affine2& Outer() const { return outer_; }
+
+ private:
+  dxf::Entity entity_;
+  Affine2 outer_;
+};
+
+// While one lives, every composite expanded on this thread counts against one budget of
+// pieces (Pieces raises 5 when it is spent). Range and distances open one; so does the
+// symbol export.
+class ExpansionScope {
+ public:
+  ExpansionScope();
+  ~ExpansionScope();
+  ExpansionScope(const ExpansionScope&) = delete;
+  ExpansionScope& operator=(const ExpansionScope&) = delete;
+
+ private:
+  bool owner_;
+};
+
+// The object for an entity as the DXF gives it (object coordinates, attribute XDATA).
+ObjectPtr MakeObject(const std::weak_ptr<Model>& model, const dxf::Entity& entity);
+
+}  // namespace engine

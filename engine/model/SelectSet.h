@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "host/SelectSet.h"
+
+namespace engine {
+
+class Model;
+
+// A selection set. Each object is in it once. Its enumerators are live: an object
+// added during a walk is met by that walk, after the ones that were there; an object
+// that leaves during a walk is not met again and the walk goes on with the next.
+class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<SelectSet> {
+ public:
+  explicit SelectSet(std::weak_ptr<Model> model);
+
+  std::int32_t Count() override;
+  void Add(const host::DrawingObjectPtr& object) override;
+  host::SelectSetEnumeratorPtr NewEnum() override;
+
+  // Engine and test side; these do not consult the fault plan.
+  void Insert(const host::DrawingObjectPtr& object);
+  bool Contains(const host::IDrawingObject* object) const;
+  void Remove(const host::IDrawingObject* object);
+  void Clear();
+  std::vector<host::DrawingObjectPtr> Items() const;
+
+ private:
+  class Enumerator;
+  struct Entry {
+    std::uint64_t sequence;
+    host::DrawingObjectPtr object;
+  };
+  void Check(const char16_t* operation);
+  // The first entry added after `sequence`, or none.
+  host::DrawingObjectPtr After(std::uint64_t& sequence) const;
+
+  std::weak_ptr<Model> model_;
+  std::vector<Entry> entries_;  // ascending sequence
+  std::unordered_map<const host::IDrawingObject*, std::uint64_t> members_;
+  std::uint64_t nextSequence_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+#include "engine/model/Shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace engine {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Golden-section search for the least value of f on [lo, hi], which the caller has
+// bracketed so that f has one minimum there.
+double GoldenMinimum(const std::function<double(double)>& f, double lo, double hi) {
+  constexpr double kRatio = 0.6180339887498949;
+  double x1 = hi - kRatio * (hi - lo), x2 = lo + kRatio * (hi - lo);
+  double f1 = f(x1), f2 = f(x2);
+  double best = std::min({f(lo), f(hi), f1, f2});
+  for (int i = 0; i < 90 && x1 < x2; ++i) {
+    if (f1 <= f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - kRatio * (hi - lo);
+      f1 = f(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + kRatio * (hi - lo);
+      f2 = f(x2);
+    }
+    best = std::min({best, f1, f2});
+  }
+  return best;
+}
+
+// The least value of f on [lo, hi]: sampled densely enough to separate its minima,
+// then every sampled valley refined. Exact at the ends of the interval.
+double LeastOn(const std::function<double(double)>& f, double lo, double hi, int samples) {
+  if (!(hi > lo)) return f(lo);
+  std::vector<double> t(static_cast<std::size_t>(samples) + 1), v(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    t[i] = i + 1 == t.size() ? hi : lo + (hi - lo) * static_cast<double>(i) / samples;
+    v[i] = f(t[i]);
+  }
+  double best = *std::min_element(v.begin(), v.end());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool valley = (i == 0 || v[i] <= v[i - 1]) && (i + 1 == t.size() || v[i] <= v[i + 1]);
+    if (!valley) continue;
+    const double a = t[i == 0 ? 0 : i - 1], b = t[i + 1 == t.size() ? i : i + 1];
+    best = std::min(best, GoldenMinimum(f, a, b));
+  }
+  return best;
+}
+
+int SamplesFor(double sweep) {
+  return std::max(16, static_cast<int>(std::ceil(96 * sweep / kTwoPi)));
+}
+
+// The parameter intervals of a spline between distinct knots.
+template <typename F>
+void ForEachSpan(const Nurbs& s, F&& f) {
+  const std::size_t first = static_cast<std::size_t>(s.degree), last = s.points.size();
+  for (std::size_t k = first; k < last; ++k) {
+    if (s.knots[k + 1] > s.knots[k]) f(s.knots[k], s.knots[k + 1]);
+  }
+}
+
+}  // namespace
+
+Vec2 Nurbs::At(double u) const {
+  const std::size_t p = static_cast<std::size_t>(degree);
+  const std::size_t n = points.size() - 1;
+  u = std::clamp(u, First(), Last());
+  std::size_t k = p;
+  while (k < n && knots[k + 1] <= u) ++k;
+  // At the very end of the domain, step back over empty spans to the last real one.
+  while (k > p && knots[k] == knots[k + 1]) --k;
+  struct H {
+    double x, y, w;
+  };
+  std::vector<H> d(p + 1);
+  for (std::size_t j = 0; j <= p; ++j) {
+    const std::size_t i = k - p + j;
+    const double w = weights.empty() ? 1.0 : weights[i];
+    d[j] = {points[i].x * w, points[i].y * w, w};
+  }
+  for (std::size_t r = 1; r <= p; ++r) {
+    for (std::size_t j = p; j >= r; --j) {
+      const std::size_t i = k - p + j;
+      const double span = knots[i + p - r + 1] - knots[i];
+      const double alpha = span > 0 ? (u - knots[i]) / span : 0.0;
+      d[j] = {(1 - alpha) * d[j - 1].x + alpha * d[j].x, (1 - alpha) * d[j - 1].y + alpha * d[j].y,
+              (1 - alpha) * d[j - 1].w + alpha * d[j].w};
+    }
+  }
+  return {d[p].x / d[p].w, d[p].y / d[p].w};
+}
+
+Box Bounds(const Segment& s) {
+  Box box;
+  box.Add(s.a);
+  box.Add(s.b);
+  return box;
+}
+
+Box Bounds(const CircularArc& arc) {
+  Box box;
+  box.Add(arc.center + arc.radius * Polar(arc.start));
+  box.Add(arc.center + arc.radius * Polar(arc.start + arc.sweep));
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const double angle = quarter * kPi / 2;
+    if (AngleOnSweep(angle, arc.start, arc.sweep)) box.Add(arc.center + arc.radius * Polar(angle));
+  }
+  return box;
+}
+
+Box Bounds(const EllipticArc& arc) {
+  Box box;
+  box.Add(arc.At(arc.start));
+  box.Add(arc.At(arc.start + arc.sweep));
+  // x(t) = cx + ux cos t + vx sin t is extreme where tan t = vx / ux; y likewise.
+  const double tx = std::atan2(arc.v.x, arc.u.x), ty = std::atan2(arc.v.y, arc.u.y);
+  for (double t : {tx, tx + kPi, ty, ty + kPi}) {
+    if (AngleOnSweep(t, arc.start, arc.sweep)) box.Add(arc.At(t));
+  }
+  return box;
+}
+
+Box Bounds(const Nurbs& s) {
+  Box box;
+  box.Add(s.At(s.First()));
+  box.Add(s.At(s.Last()));
+  ForEachSpan(s, [&](double lo, double hi) {
+    const int samples = 24;
+    const double xmin = LeastOn([&](double u) { return s.At(u).x; }, lo, hi, samples);
+    const double xmax = -LeastOn([&](double u) { return -s.At(u).x; }, lo, hi, samples);
+    const double ymin = LeastOn([&](double u) { return s.At(u).y; }, lo, hi, samples);
+    const double ymax = -LeastOn([&](double u) { return -s.At(u).y; }, lo, hi, samples);
+    box.Add(Vec2{xmin, ymin});
+    box.Add(Vec2{xmax, ymax});
+  });
+  return box;
+}
+
+Box Bounds(const Shape& shape) {
+  Box box;
+  for (Vec2 p : shape.points) box.Add(p);
+  for (const auto& s : shape.segments) box.Add(Bounds(s));
+  for (const auto& a : shape.arcs) box.Add(Bounds(a));
+  for (const auto& e : shape.ellipses) box.Add(Bounds(e));
+  for (const auto& s : shape.splines) box.Add(Bounds(s));
+  return box;
+}
+
+double DistanceTo(const Segment& s, Vec2 p) {
+  const Vec2 d = s.b - s.a;
+  const double length2 = Dot(d, d);
+  if (length2 == 0) return Distance(p, s.a);
+  const double t = std::clamp(Dot(p - s.a, d) / length2, 0.0, 1.0);
+  // The nearer end is measured directly, so a point on an end gives exactly 0.
+  if (t == 0) return Distance(p, s.a);
+  if (t == 1) return Distance(p, s.b);
+  return std::fabs(Cross(d, p - s.a)) / std::sqrt(length2);
+}
+
+double DistanceTo(const CircularArc& arc, Vec2 p) {
+  const Vec2 offset = p - arc.center;
+  const double r = Length(offset);
+  if (r > 0 && AngleOnSweep(std::atan2(offset.y, offset.x), arc.start, arc.sweep)) {
+    return std::fabs(r - arc.radius);
+  }
+  if (r == 0) return arc.radius;
+  return std::min(Distance(p, arc.center + arc.radius * Polar(arc.start)),
+                  Distance(p, arc.center + arc.radius * Polar(arc.start + arc.sweep)));
+}
+
+double DistanceTo(const EllipticArc& arc, Vec2 p) {
+  const auto squared = [&](double t) {
+    const Vec2 d = arc.At(t) - p;
+    return Dot(d, d);
+  };
+  return std::sqrt(LeastOn(squared, arc.start, arc.start + arc.sweep, SamplesFor(arc.sweep)));
+}
+
+double DistanceTo(const Nurbs& s, Vec2 p) {
+  const auto squared = [&](double u) {
+    const Vec2 d = s.At(u) - p;
+    return Dot(d, d);
+  };
+  double best = squared(s.First());
+  ForEachSpan(s,
+              [&](double lo, double hi) { best = std::min(best, LeastOn(squared, lo, hi, 24)); });
+  return std::sqrt(best);
+}
+
+bool Inside(const Area& area, Vec2 p) {
+  bool inside = false;
+  for (const auto& ring : area.rings) {
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const Vec2 a = ring[i], b = ring[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+        inside = !inside;
+      }
+    }
+  }
+  return inside;
+}
+
+double DistanceTo(const Shape& shape, Vec2 p) {
+  for (const auto& area : shape.areas) {
+    if (Inside(area, p)) return 0;
+  }
+  double best = kInfinity;
+  for (Vec2 q : shape.points) best = std::min(best, Distance(p, q));
+  for (const auto& s : shape.segments) best = std::min(best, DistanceTo(s, p));
+  for (const auto& a : shape.arcs) best = std::min(best, DistanceTo(a, p));
+  for (const auto& e : shape.ellipses) best = std::min(best, DistanceTo(e, p));
+  for (const auto& s : shape.splines) best = std::min(best, DistanceTo(s, p));
+  return best;
+}
+
+void Flatten(const CircularArc& arc, std::vector<Vec2>& out) {
+  const int steps = SamplesFor(arc.sweep);
+  for (int i = 0; i <= steps; ++i) {
+    out.push_back(arc.center + arc.radius * Polar(arc.start + arc.sweep * i / steps));
+  }
+}
+
+void Flatten(const EllipticArc& arc, std::vector<Vec2>& out) {
+  const int steps = SamplesFor(arc.sweep);
+  for (int i = 0; i <= steps; ++i) out.push_back(arc.At(arc.start + arc.sweep * i / steps));
+}
+
+void Flatten(const Nurbs& s, std::vector<Vec2>& out) {
+  out.push_back(s.At(s.First()));
+  ForEachSpan(s, [&](double lo, double hi) {
+    for (int i = 1; i <= 16; ++i) out.push_back(s.At(lo + (hi - lo) * i / 16));
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,226 @@
+#include "RegistryStore.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "RegistryFailure.h"
+#include "RegistryLocation.h"
+
+namespace platform::registry {
+namespace {
+
+// Two processes of the same user (the host and a batch run, say) write the same file;
+// the one that finds it locked waits instead of failing.
+constexpr int kBusyTimeoutMs = 10000;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS keys(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  parent INTEGER,
+  name TEXT NOT NULL,
+  folded TEXT NOT NULL,
+  written INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(parent, folded));
+CREATE TABLE IF NOT EXISTS key_values(
+  key INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  folded TEXT NOT NULL,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  PRIMARY KEY(key, folded)) WITHOUT ROWID;
+INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES(1, NULL, 'HKEY_CURRENT_USER', '');
+PRAGMA user_version = 1;
+)sql";
+
+// The process's one connection. Never destroyed, so that a key closed by some other
+// static object's destructor at exit still finds it.
+struct Database {
+  std::mutex mutex;
+  sqlite3* db = nullptr;
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  pid_t owner = 0;
+  std::uint64_t generation = 0;
+  bool hasTables = false;
+};
+
+Database& TheDatabase() {
+  static Database* const database = new Database;
+  return *database;
+}
+
+void Execute(sqlite3* db, const char* sql) {
+  const int result = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (result != SQLITE_OK) throw Failure{CodeOfSqlite(db, result)};
+}
+
+void Detach(Database& d) {
+  // A connection inherited through fork belongs to the parent; closing it here would
+  // disturb the parent's locks, so the child only forgets it.
+  if (d.db && d.owner == getpid()) sqlite3_close_v2(d.db);
+  d.db = nullptr;
+  d.hasTables = false;
+}
+
+// Makes `d` match the file that the environment names now. Tests and batch runs point
+// LIMNER_REGISTRY elsewhere between calls, and a file removed and made anew under the
+// same name is another database, so the file's identity is checked too.
+void Attach(Database& d, Access access) {
+  const std::string path = RegistryPath();
+  struct stat info {};
+  const bool exists = stat(path.c_str(), &info) == 0;
+  if (d.db) {
+    if (path == d.path && exists && info.st_dev == d.device && info.st_ino == d.inode &&
+        d.owner == getpid()) {
+      return;
+    }
+    Detach(d);
+  }
+  d.path = path;
+  if (!exists) {
+    if (access == Access::kRead) return;
+    PrepareDatabaseFile(path);
+    if (stat(path.c_str(), &info) != 0) throw Failure{ERROR_REGISTRY_IO_FAILED};
+  }
+  sqlite3* db = nullptr;
+  const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (result != SQLITE_OK) {
+    const LONG code = CodeOfSqlite(db, result);
+    sqlite3_close_v2(db);
+    throw Failure{code};
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  d.db = db;
+  d.device = info.st_dev;
+  d.inode = info.st_ino;
+  d.owner = getpid();
+  ++d.generation;
+}
+
+bool HasTables(sqlite3* db) {
+  Statement query(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'keys'");
+  return query.Step() && query.Integer(0) > 0;
+}
+
+}  // namespace
+
+LONG CodeOfSqlite(sqlite3* db, int result) {
+  switch (result & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
+    case SQLITE_NOMEM:
+      return ERROR_OUTOFMEMORY;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR: {
+      const int error = db ? sqlite3_system_errno(db) : 0;
+      return error == EACCES || error == EPERM || error == EROFS ? ERROR_ACCESS_DENIED
+                                                                 : ERROR_REGISTRY_IO_FAILED;
+    }
+    default:
+      return ERROR_REGISTRY_IO_FAILED;
+  }
+}
+
+Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
+  const int result = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
+  if (result != SQLITE_OK) {
+    sqlite3_finalize(statement_);
+    throw Failure{CodeOfSqlite(db, result)};
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(statement_); }
+
+Statement& Statement::Bind(int index, std::int64_t value) {
+  const int result = sqlite3_bind_int64(statement_, index, value);
+  if (result != SQLITE_OK) throw Failure{CodeOfSqlite(db_, result)};
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view text) {
+  // An empty view may have no storage, and a null pointer would bind NULL.
+  const char* data = text.empty() ? "" : text.data();
+  const int result =
+      sqlite3_bind_text64(statement_, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (result != SQLITE_OK) throw Failure{CodeOfSqlite(db_, result)};
+  return *this;
+}
+
+Statement& Statement::BindBlob(int index, const std::vector<BYTE>& bytes) {
+  const int result = bytes.empty() ? sqlite3_bind_zeroblob(statement_, index, 0)
+                                   : sqlite3_bind_blob64(statement_, index, bytes.data(),
+                                                         bytes.size(), SQLITE_TRANSIENT);
+  if (result != SQLITE_OK) throw Failure{CodeOfSqlite(db_, result)};
+  return *this;
+}
+
+bool Statement::Step() {
+  const int result = sqlite3_step(statement_);
+  if (result == SQLITE_ROW) return true;
+  if (result == SQLITE_DONE) return false;
+  throw Failure{CodeOfSqlite(db_, result)};
+}
+
+void Statement::Run() {
+  while (Step()) {
+  }
+}
+
+std::int64_t Statement::Integer(int column) const {
+  return sqlite3_column_int64(statement_, column);
+}
+
+std::string Statement::Text(int column) const {
+  const auto* text = sqlite3_column_text(statement_, column);
+  const int size = sqlite3_column_bytes(statement_, column);
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
+              : std::string();
+}
+
+std::vector<BYTE> Statement::Blob(int column) const {
+  const auto* data = static_cast<const BYTE*>(sqlite3_column_blob(statement_, column));
+  const int size = sqlite3_column_bytes(statement_, column);
+  return data ? std::vector<BYTE>(data, data + size) : std::vector<BYTE>();
+}
+
+Transaction::Transaction(Access access) : lock_(TheDatabase().mutex) {
+  Database& d = TheDatabase();
+  Attach(d, access);
+  generation_ = d.generation;
+  if (!d.db) return;
+  // A write takes the lock at once: upgrading a read lock later can fail under a
+  // concurrent writer where waiting cannot help.
+  Execute(d.db, access == Access::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
+  active_ = true;
+  try {
+    if (!d.hasTables) {
+      d.hasTables = HasTables(d.db);
+      if (!d.hasTables && access == Access::kWrite) {
+        Execute(d.db, kSchema);
+        createdTables_ = true;
+      }
+    }
+  } catch (...) {
+    sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  if (d.hasTables || createdTables_) db_ = d.db;
+}
+
+Transaction::~Transaction() {
+  if (active_) sqlite3_exec(TheDatabase().db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::Commit() {
+  if (!active_) return;
+  Execute(TheDatabase().db, "COMMIT");
+  active_ = false;
+  if (createdTables_) TheDatabase().hasTables = true;
+}
+
+}  // namespace platform::registry

@@ -1,0 +1,109 @@
+#include "platform/ui/TerminalText.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Strings.h"
+
+namespace platform::terminal {
+namespace {
+
+bool IsControl(char16_t unit) {
+  return unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit <= 0x9F);
+}
+
+char AsciiLower(char16_t unit) {
+  if (unit >= u'A' && unit <= u'Z') return static_cast<char>(unit - u'A' + 'a');
+  if ((unit >= u'a' && unit <= u'z') || (unit >= u'0' && unit <= u'9')) {
+    return static_cast<char>(unit);
+  }
+  return '\0';
+}
+
+std::vector<std::u16string_view> Words(std::u16string_view caption) {
+  std::vector<std::u16string_view> words;
+  std::size_t start = 0;
+  while (start < caption.size()) {
+    const std::size_t end = std::min(caption.find(u' ', start), caption.size());
+    if (end > start) words.push_back(caption.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string Printable(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit == u'\r') {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out.push_back(u'\n');
+    } else if (unit == u'\n' || unit == u'\t') {
+      out.push_back(unit);
+    } else {
+      out.push_back(IsControl(unit) ? u'?' : unit);
+    }
+  }
+  return ToUtf8(out);
+}
+
+std::vector<char> AssignKeys(const std::vector<std::u16string>& captions) {
+  std::vector<char> keys(captions.size(), '\0');
+  std::string taken;
+  auto take = [&](char key) {
+    if (key == '\0' || taken.find(key) != std::string::npos) return false;
+    taken.push_back(key);
+    return true;
+  };
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    const std::u16string_view caption = captions[i];
+    const std::size_t amp = caption.find(u'&');
+    if (amp != std::u16string_view::npos && amp + 1 < caption.size() &&
+        take(AsciiLower(caption[amp + 1]))) {
+      keys[i] = taken.back();
+      continue;
+    }
+    std::vector<std::u16string_view> words = Words(caption);
+    std::reverse(words.begin(), words.end());
+    for (std::u16string_view word : words) {
+      if (take(AsciiLower(word.front()))) {
+        keys[i] = taken.back();
+        break;
+      }
+    }
+  }
+  for (char& key : keys) {
+    for (char digit = '1'; key == '\0' && digit <= '9'; ++digit) {
+      if (take(digit)) key = digit;
+    }
+  }
+  return keys;
+}
+
+std::string DescribeFilter(std::u16string_view filter) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= filter.size() && !filter.empty()) {
+    std::size_t bar = filter.find(u'|', start);
+    const std::u16string_view description =
+        filter.substr(start, (bar == std::u16string_view::npos ? filter.size() : bar) - start);
+    std::u16string_view pattern;
+    if (bar != std::u16string_view::npos) {
+      const std::size_t next = filter.find(u'|', bar + 1);
+      pattern = filter.substr(bar + 1,
+                              (next == std::u16string_view::npos ? filter.size() : next) - bar - 1);
+      bar = next;
+    }
+    if (!out.empty()) out += ", ";
+    out += Printable(description);
+    if (!pattern.empty()) out += " (" + Printable(pattern) + ")";
+    if (bar == std::u16string_view::npos) break;
+    start = bar + 1;
+  }
+  return out;
+}
+
+}  // namespace platform::terminal

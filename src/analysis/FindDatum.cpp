@@ -1,0 +1,78 @@
+#include <optional>
+
+#include "analysis/LayerNames.h"
+#include "analysis/Paragraphs.h"
+#include "analysis/SelectionWalk.h"
+#include "commands/frmSymbolExtract.h"
+#include "support/ErrorReporting.h"
+
+namespace {
+
+constexpr char16_t kProcedure[] = u"FindDatum";
+
+host::String NonPointMessage() {
+  return host::String(u"Found geometry other than a single point") + kCrLf +
+         u"representing the datum in the " + kPointsLayer + u" layer." + kCrLf +
+         u"Geometry ignored";
+}
+
+host::String SecondPointMessage() {
+  return host::String(u"More than one point in the ") + kPointsLayer + u" layer detected. " +
+         kPointsLayer + u" layer geometry ignored";
+}
+
+// A coordinate that cannot be read keeps the value it had.
+void ReadCoordinate(double& target, double (host::IDrawingObject::*coordinate)(),
+                    host::IDrawingObject& point) {
+  try {
+    target = (point.*coordinate)();
+  } catch (const host::HostError& error) {
+    ReportHostError(error, kProcedure);
+  }
+}
+
+}  // namespace
+
+bool frmSymbolExtract::FindDatum(double& x, double& y, host::String& message) {
+  bool result = true;
+  bool found = false;
+  std::optional<SelectionWalk> walk;
+  try {
+    walk.emplace(ActiveSelectSetOf(m_oRADApp));
+  } catch (const host::HostError& error) {
+    ReportHostError(error, kProcedure);
+    return result;
+  }
+  for (;;) {
+    host::DrawingObjectPtr object;
+    try {
+      object = walk->Next();
+    } catch (const host::HostError& error) {
+      ReportHostError(error, kProcedure);
+      return result;
+    }
+    if (!object) return result;
+
+    std::int32_t type = 0;
+    try {
+      if (object->Layer() != kPointsLayer) continue;
+      type = object->Type();
+    } catch (const host::HostError& error) {
+      ReportHostError(error, kProcedure);
+      continue;
+    }
+    if (type != host::PointType) {
+      // Replaced, not appended: several such objects give the message once.
+      message = NonPointMessage();
+      result = false;
+      continue;
+    }
+    if (found) {
+      message = SecondPointMessage();
+      return false;
+    }
+    found = true;
+    ReadCoordinate(x, &host::IDrawingObject::x, *object);
+    ReadCoordinate(y, &host::IDrawingObject::y, *object);
+  }
+}

@@ -1,0 +1,103 @@
+#include <optional>
+
+#include "analysis/ObjectRequired.h"
+#include "commands/frmSymbolExtract.h"
+#include "platform/Strings.h"
+#include "support/ErrorReporting.h"
+
+namespace {
+
+constexpr char16_t kFileExtension[] = u".sym";
+
+// "yes" or "no" in any letter case, nothing more: no trimming, no other words.
+std::optional<host::VBool> YesNoAnswer(const host::String& text) {
+  const host::String lower = platform::ToLower(text);
+  if (lower == u"yes") return host::kTrue;
+  if (lower == u"no") return host::kFalse;
+  return std::nullopt;
+}
+
+// Applies one CLASS text to the definition. False when the text does not fit its
+// position.
+bool ApplySymbolText(std::int32_t position, const host::String& text,
+                     const std::optional<host::VBool>& answer, SymbolDefinition& definition) {
+  switch (position) {
+    case 1:
+      definition.ClassName = text;
+      return true;
+    case 2:
+      definition.DefaultFileName = text + kFileExtension;
+      return true;
+    case 3:
+    case 4:
+      return answer.has_value();
+    case 5:
+      if (!answer) return false;
+      definition.ClassFlag5 = *answer;
+      return true;
+    case 6:
+      if (!answer) return false;
+      definition.ClassFlag6 = *answer;
+      return true;
+    case 7:
+      if (!answer) return false;
+      definition.ClassFlag7 = *answer;
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool ApplyLabelText(std::int32_t position, const host::String& text,
+                    const std::optional<host::VBool>& answer, SymbolDefinition& definition) {
+  switch (position) {
+    case 1:
+      definition.ClassName = text;
+      return true;
+    case 2:
+      definition.LabelText = text;
+      return true;
+    case 3:
+      // A label's file stem must not read as a yes or no.
+      if (answer) return false;
+      definition.DefaultFileName = text + kFileExtension;
+      return true;
+    case 4:
+    case 5:
+      return answer.has_value();
+    case 6:
+      if (!answer) return false;
+      definition.ClassFlag6 = *answer;
+      return true;
+    case 7:
+      if (!answer) return false;
+      definition.ClassFlag7 = *answer;
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool frmSymbolExtract::InterpretClassInfo(ClassTextCollection& texts,
+                                          SymbolDefinition& definition) {
+  try {
+    for (std::int32_t position = 1; position <= texts.Count(); ++position) {
+      const host::String text = RequireObject(texts.Item(position)).Text();
+      std::optional<host::VBool> answer;
+      // Positions 1 and 2 are taken whatever they say.
+      if (position >= 3) answer = YesNoAnswer(text);
+      const bool fits = host::IsTrue(definition.IsSymbol)
+                            ? ApplySymbolText(position, text, answer, definition)
+                            : ApplyLabelText(position, text, answer, definition);
+      if (!fits) return false;
+    }
+  } catch (const host::HostError& error) {
+    // Reported without a procedure name; the texts read so far stand and the caller
+    // adds no finding of its own.
+    ReportHostError(error, u"");
+    return true;
+  }
+  return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "host/HostTypes.h"
+
+// A late-bound call on no object raises 91. Where the host hands back no object and
+// the next call needs one, the procedures fail the same way, so that their error
+// traps see an ordinary host error instead of the process crashing.
+inline constexpr std::int32_t kErrObjectVariableNotSet = 91;
+
+host::HostError ObjectVariableNotSet();
+
+template <class T>
+T& RequireObject(const std::shared_ptr<T>& object) {
+  if (!object) throw ObjectVariableNotSet();
+  return *object;
+}

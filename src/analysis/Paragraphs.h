@@ -1,0 +1,10 @@
+#pragma once
+
+#include "host/HostTypes.h"
+
+inline constexpr char16_t kCrLf[] = u"\r\n";
+inline constexpr char16_t kTab[] = u"\t";
+
+// Adds one paragraph to the findings text: paragraphs are separated by one blank
+// line, and the first starts the text with no line break before it.
+void AppendParagraph(host::String& text, const host::String& paragraph);

@@ -1,0 +1,58 @@
+#include <optional>
+
+#include "analysis/LayerNames.h"
+#include "analysis/ObjectRequired.h"
+#include "analysis/SelectionWalk.h"
+#include "commands/frmSymbolExtract.h"
+#include "support/ErrorReporting.h"
+
+namespace {
+
+constexpr char16_t kProcedure[] = u"ProcessLeaders";
+
+}  // namespace
+
+std::int32_t frmSymbolExtract::ProcessLeaders(const DrawingObjects& partNameBoxes,
+                                              const DrawingObjects& primitives,
+                                              host::String& messageText, host::VBool& warningFlag) {
+  std::int32_t leaderCount = 0;
+  std::optional<SelectionWalk> walk;
+  try {
+    walk.emplace(ActiveSelectSetOf(m_oRADApp));
+  } catch (const host::HostError& error) {
+    ReportHostError(error, kProcedure);
+    return leaderCount;
+  }
+  for (;;) {
+    host::DrawingObjectPtr object;
+    try {
+      object = walk->Next();
+    } catch (const host::HostError& error) {
+      ReportHostError(error, kProcedure);
+      return leaderCount;
+    }
+    if (!object) return leaderCount;
+
+    try {
+      if (object->Layer() != kPartNamesLayer) continue;
+      if (object->Type() != host::LineType) continue;
+      // Counted whether it resolves or not: the analysis compares this count with the
+      // number of part-name text boxes.
+      ++leaderCount;
+
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      RequireObject(object->GetGeometry()).GetEndPoints(x1, y1, x2, y2);
+
+      host::DrawingObjectPtr textBox;
+      host::DrawingObjectPtr geometry;
+      ResolveLeader(partNameBoxes, primitives, x1, y1, x2, y2, textBox, geometry, messageText,
+                    warningFlag);
+      if (textBox && geometry) {
+        // Applied at once: when two leaders reach one piece, the later name stays.
+        NameGeometryAsPart(geometry, textBox->Text());
+      }
+    } catch (const host::HostError& error) {
+      ReportHostError(error, kProcedure);
+    }
+  }
+}

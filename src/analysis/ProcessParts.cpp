@@ -1,0 +1,74 @@
+#include <optional>
+
+#include "analysis/LayerNames.h"
+#include "analysis/SelectionWalk.h"
+#include "commands/frmSymbolExtract.h"
+#include "support/ErrorReporting.h"
+
+namespace {
+
+constexpr char16_t kProcedure[] = u"ProcessParts";
+
+bool IsReadElsewhere(const host::String& layer) {
+  return layer == kClassLayer || layer == kExtentLayer || layer == kPointsLayer;
+}
+
+void Append(std::int32_t& count, DrawingObjects& objects, const host::DrawingObjectPtr& object) {
+  ++count;
+  objects.resize(static_cast<std::size_t>(count));
+  objects.back() = object;
+}
+
+}  // namespace
+
+void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects& primitives,
+                                    std::int32_t& partNameCount, DrawingObjects& partNameBoxes,
+                                    double& xmin, double& ymin, double& xmax, double& ymax) {
+  std::optional<SelectionWalk> walk;
+  try {
+    walk.emplace(ActiveSelectSetOf(m_oRADApp));
+  } catch (const host::HostError& error) {
+    ReportHostError(error, kProcedure);
+    return;
+  }
+  for (;;) {
+    host::DrawingObjectPtr object;
+    try {
+      object = walk->Next();
+    } catch (const host::HostError& error) {
+      ReportHostError(error, kProcedure);
+      return;
+    }
+    if (!object) return;
+
+    try {
+      const host::String layer = object->Layer();
+      if (layer == kPartNamesLayer) {
+        // Leader lines share the layer; they are read by ProcessLeaders.
+        if (object->Type() == host::TextBoxType) Append(partNameCount, partNameBoxes, object);
+        continue;
+      }
+      if (IsReadElsewhere(layer)) continue;
+
+      // The range is read into fresh values even for the first primitive: a host that
+      // fails halfway through Range must not leave a half-written extent behind.
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      object->Range(x1, y1, x2, y2);
+      if (primitiveCount == 0) {
+        xmin = x1;
+        ymin = y1;
+        xmax = x2;
+        ymax = y2;
+      } else {
+        xmin = min(xmin, x1);
+        ymin = min(ymin, y1);
+        xmax = max(xmax, x2);
+        ymax = max(ymax, y2);
+      }
+      Append(primitiveCount, primitives, object);
+    } catch (const host::HostError& error) {
+      // The object is left out as a whole: not counted, not stored, not in the extent.
+      ReportHostError(error, kProcedure);
+    }
+  }
+}

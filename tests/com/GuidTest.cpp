@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "commands/ClassIdentity.h"
+#include "platform/Com.h"
+#include "platform/Strings.h"
+
+namespace {
+
+using platform::Guid;
+
+TEST(Guid, FormatsUpperCaseWithBraces) {
+  EXPECT_EQ(symbol_extract::CLSID_Extract.ToString(), u"{7D258C47-D358-4B98-B36D-AE4811D6E193}");
+  EXPECT_EQ(platform::IID_IUnknown.ToString(), u"{00000000-0000-0000-C000-000000000046}");
+}
+
+struct ParseCase {
+  std::u16string text;
+  std::optional<Guid> expected;
+};
+
+class GuidParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(GuidParse, ReadsOnlyTheCanonicalForm) {
+  EXPECT_EQ(Guid::Parse(GetParam().text), GetParam().expected);
+}
+
+const Guid kSample{0xDDBF32AE, 0x907F, 0x4E9D, {0xA9, 0x15, 0x88, 0xD3, 0xB7, 0x47, 0xA2, 0xD0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuidParse,
+    testing::Values(ParseCase{u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D0}", kSample},
+                    ParseCase{u"{ddbf32ae-907f-4e9d-a915-88d3b747a2d0}", kSample},
+                    ParseCase{u"{DdBf32aE-907f-4E9d-A915-88d3B747a2D0}", kSample},
+                    ParseCase{u"DDBF32AE-907F-4E9D-A915-88D3B747A2D0", std::nullopt},
+                    ParseCase{u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D0", std::nullopt},
+                    ParseCase{u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D0}}", std::nullopt},
+                    ParseCase{u"{DDBF32AE-907F-4E9D-A91588D3B747A2D0-}", std::nullopt},
+                    ParseCase{u"{DDBF32AE_907F-4E9D-A915-88D3B747A2D0}", std::nullopt},
+                    ParseCase{u"{DDBF32AG-907F-4E9D-A915-88D3B747A2D0}", std::nullopt},
+                    ParseCase{u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D }", std::nullopt},
+                    ParseCase{u"{+DBF32AE-907F-4E9D-A915-88D3B747A2D0}", std::nullopt},
+                    ParseCase{u"{DDBF32AE-907F-4E9D-A915-88D3B747A2\uFF10}", std::nullopt},
+                    ParseCase{u"", std::nullopt}, ParseCase{u"{}", std::nullopt}));
+
+TEST(Guid, RoundTripsEveryIdentityOfTheLibrary) {
+  using namespace symbol_extract;
+  for (const Guid& guid :
+       {LIBID_KT380LMSymbolExtract, CLSID_Extract, IID__Extract, CLSID_ExtractAllAsParts,
+        IID__ExtractAllAsParts, platform::IID_IClassFactory}) {
+    EXPECT_EQ(Guid::Parse(guid.ToString()), guid) << platform::ToUtf8(guid.ToString());
+  }
+}
+
+}  // namespace

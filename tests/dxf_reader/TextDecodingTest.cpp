@@ -1,0 +1,177 @@
+// Text values to UTF-8: code pages, Unicode escapes, %% codes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/dxf/reader/SpecialCodes.h"
+#include "engine/dxf/reader/TextDecoder.h"
+
+namespace {
+
+using dxf::reader::ResolveSpecialCodes;
+using dxf::reader::TextDecoder;
+
+struct CodepageCase {
+  const char* codepage;
+  std::string raw;
+  std::string expected;
+};
+
+class Codepages : public testing::TestWithParam<CodepageCase> {};
+
+TEST_P(Codepages, DecodeDrawingsBeforeR2007) {
+  TextDecoder decoder;
+  ASSERT_TRUE(decoder.Configure("AC1015", GetParam().codepage));
+  EXPECT_EQ(decoder.Decode(GetParam().raw), GetParam().expected);
+  EXPECT_EQ(decoder.replacements(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Codepages,
+    testing::Values(CodepageCase{"ANSI_1252", "caf\xE9 \xB0", "café °"},
+                    CodepageCase{"ANSI_1251", "\xC4\xE0 \xFE \x88", "Да ю €"},
+                    CodepageCase{"ansi_1251", "\xC0", "А"},
+                    CodepageCase{"ANSI_1250", "\x9A", "š"},
+                    CodepageCase{"ANSI_1253", "\xE1", "α"},
+                    CodepageCase{"ANSI_1254", "\xF0", "ğ"},
+                    CodepageCase{"ANSI_1255", "\xF9", "ש"},
+                    CodepageCase{"ANSI_1256", "\xDF", "ك"},
+                    CodepageCase{"ANSI_1257", "\xE0", "ą"},
+                    CodepageCase{"ANSI_1258", "\xFD", "ư"},
+                    CodepageCase{"ANSI_874", "\xA1", "ก"},
+                    CodepageCase{"ANSI_932", "\x93\xFA\x96\x7B", "日本"},
+                    CodepageCase{"ANSI_936", "\xD6\xD0\xCE\xC4", "中文"},
+                    CodepageCase{"ANSI_949", "\xC7\xD1", "한"},
+                    CodepageCase{"ANSI_950", "\xA4\xA4", "中"},
+                    // Johab is decoded by our own code: syllables, lone jamo,
+                    // symbols and Hanja.
+                    CodepageCase{"ANSI_1361",
+                                 "\x88\x61\x88\x62\xD3\xBD\x99\xB1\x88\x41\x84\x61\x84\x44"
+                                 "\xD9\x68\xF7\xD3\xF1\xAE\xDC\xE7",
+                                 "가각힣똠ㄱㅏㄳ※漢字①"},
+                    CodepageCase{"DOS866", "\x80", "А"},
+                    CodepageCase{"DOS850", "\x9A", "Ü"},
+                    CodepageCase{"MACINTOSH", "\x8E", "é"},
+                    // The second byte of 表 is 0x5C, a backslash in ASCII: escapes
+                    // are looked for only after the code page is decoded.
+                    CodepageCase{"ANSI_932", "\x95\x5CU+0041", "表U+0041"}),
+    [](const testing::TestParamInfo<CodepageCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
+
+TEST(TextDecoder, ReadsR2007AndLaterAsUtf8WhateverTheCodepageSays) {
+  TextDecoder decoder;
+  decoder.Configure("AC1021", "ANSI_1251");
+  EXPECT_EQ(decoder.Decode("Größe \xD0\x94"), "Größe Д");
+}
+
+TEST(TextDecoder, ReplacesInvalidUtf8AndCountsIt) {
+  TextDecoder decoder;
+  decoder.Configure("AC1032", "");
+  EXPECT_EQ(decoder.Decode("a\xFF" "b\xE2\x82"), "a\uFFFDb\uFFFD");
+  EXPECT_EQ(decoder.replacements(), 2u);
+}
+
+TEST(TextDecoder, ReplacesBytesACodepageDoesNotMapNotWithAControlCharacter) {
+  TextDecoder decoder;
+  decoder.Configure("AC1015", "ANSI_932");
+  std::string decoded = decoder.Decode("a\x80z");
+  EXPECT_EQ(decoded.find('\x1A'), std::string::npos);
+  EXPECT_EQ(decoded, "a\uFFFDz");
+  EXPECT_EQ(decoder.replacements(), 1u);
+}
+
+TEST(TextDecoder, FallsBackToAnsi1252ForAnUnknownCodepage) {
+  TextDecoder decoder;
+  EXPECT_FALSE(decoder.Configure("AC1015", "ANSI_9999"));
+  EXPECT_EQ(decoder.Decode("\xE9"), "é");
+}
+
+struct EscapeCase {
+  const char* version;
+  const char* codepage;
+  std::string raw;
+  std::string expected;
+};
+
+class UnicodeEscapes : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(UnicodeEscapes, AreResolved) {
+  TextDecoder decoder;
+  decoder.Configure(GetParam().version, GetParam().codepage);
+  EXPECT_EQ(decoder.Decode(GetParam().raw), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnicodeEscapes,
+    testing::Values(EscapeCase{"AC1015", "ANSI_1252", "\\U+0414\\U+0430", "Да"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\u+65e5x", "日x"},
+                    EscapeCase{"AC1032", "", "\\U+00B0C", "°C"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\U+D83D\\U+DE00", "😀"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\U+D83Dx", "\uFFFDx"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\U+12", "\\U+12"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\U+00G1", "\\U+00G1"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\U+0000", "\\U+0000"},
+                    EscapeCase{"AC1015", "ANSI_1252", "C:\\temp\\", "C:\\temp\\"},
+                    // \M+n: a character of another code page, n = 1 932, 2 950,
+                    // 3 949, 4 Johab, 5 936.
+                    EscapeCase{"AC1015", "ANSI_1252", "\\M+1889F", "亜"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\M+2A4A4", "中"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\M+3C7D1", "한"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\M+48861", "가"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\m+5d6d0", "中"},
+                    EscapeCase{"AC1015", "ANSI_1252", "\\M+6D6D0", "\\M+6D6D0"}),
+    [](const testing::TestParamInfo<EscapeCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
+
+TEST(TextDecoder, KeepsMTextEscapedBackslashesAndEscapedBracesLiteral) {
+  TextDecoder decoder;
+  decoder.Configure("AC1015", "ANSI_1252");
+  using E = TextDecoder::Escapes;
+  // "\\" is a backslash in MTEXT, so "\\U+0041" is literal text.
+  EXPECT_EQ(decoder.Decode("\\\\U+0041", E::MText), "\\\\U+0041");
+  EXPECT_EQ(decoder.Decode("\\U+007B\\U+005C", E::MText), "\\{\\\\");
+  EXPECT_EQ(decoder.Decode("\\U+007B", E::Plain), "{");
+}
+
+struct SpecialCase {
+  const char* codepage;
+  std::string text;
+  std::string expected;
+};
+
+class SpecialCodes : public testing::TestWithParam<SpecialCase> {};
+
+TEST_P(SpecialCodes, AreResolved) {
+  TextDecoder decoder;
+  decoder.Configure("AC1015", GetParam().codepage);
+  EXPECT_EQ(ResolveSpecialCodes(GetParam().text, decoder), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpecialCodes,
+    testing::Values(SpecialCase{"ANSI_1252", "%%c50", "\u230050"},
+                    SpecialCase{"ANSI_1252", "%%C50 %%D %%P", "\u230050 ° ±"},
+                    SpecialCase{"ANSI_1252", "45%%d %%p0.1", "45° ±0.1"},
+                    SpecialCase{"ANSI_1252", "100%%%", "100%"},
+                    SpecialCase{"ANSI_1252", "%%%%d", "%%d"},
+                    SpecialCase{"ANSI_1252", "%%uunder%%u %%oover%%O %%kx", "under over x"},
+                    SpecialCase{"ANSI_1252", "%%065%%176", "A°"},
+                    SpecialCase{"ANSI_1251", "%%192", "А"},
+                    SpecialCase{"ANSI_1252", "%%000", "%%000"},
+                    SpecialCase{"ANSI_1252", "%%12", "%%12"},
+                    SpecialCase{"ANSI_1252", "%%x 50% %", "%%x 50% %"},
+                    SpecialCase{"ANSI_1252", "end%%", "end%%"}),
+    [](const testing::TestParamInfo<SpecialCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
+
+TEST(SpecialCodes, NumberIsACodePointFromR2007On) {
+  TextDecoder decoder;
+  decoder.Configure("AC1021", "");
+  EXPECT_EQ(ResolveSpecialCodes("%%192", decoder), "À");
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "HostTestFiles.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace engine_host_test {
+
+constexpr uid_t kNobody = 65534;
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "engine_host_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  path_ = pattern;
+  // The unprivileged child of RunUnprivileged must be able to enter it.
+  std::filesystem::permissions(
+      path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                 std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                 std::filesystem::perms::others_exec);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_directory(error)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, error);
+    }
+  }
+  std::filesystem::remove_all(path_, error);
+}
+
+ScopedRegistry::ScopedRegistry(const std::filesystem::path& file) {
+  if (const char* previous = std::getenv("LIMNER_REGISTRY")) previous_ = previous;
+  setenv("LIMNER_REGISTRY", file.c_str(), 1);
+}
+
+ScopedRegistry::~ScopedRegistry() {
+  if (previous_) {
+    setenv("LIMNER_REGISTRY", previous_->c_str(), 1);
+  } else {
+    unsetenv("LIMNER_REGISTRY");
+  }
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+int RunUnprivileged(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    int code = 100;
+    if (geteuid() != 0 || (setgid(kNobody) == 0 && setuid(kNobody) == 0)) {
+      try {
+        code = body();
+      } catch (...) {
+        code = 101;
+      }
+    }
+    _exit(code);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+void MakeReadOnlyFolder(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(
+      folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                  std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                  std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+}
+
+dxf::Drawing SampleSymbolDrawing() {
+  dxf::Drawing drawing;
+  drawing.insUnits = 4;
+  drawing.layers = {{"0"}, {"SYMBOL", 1}, {"PART-NAMES", 3}, {"UNUSED", 5}};
+  drawing.customProperties = {{"Author", "engine host test"}, {"SymbolKind", "2"}};
+
+  dxf::Entity pin;
+  pin.common.layer = "0";
+  pin.data = dxf::Line{{0, 0, 0}, {2, 0, 0}};
+  drawing.blocks.push_back({"PIN", "0", {0, 0, 0}, 0, {pin}});
+
+  dxf::Entity line;
+  line.common.layer = "SYMBOL";
+  line.data = dxf::Line{{10, 10, 0}, {20, 10, 0}};
+  line.common.xdata = {{"_ConnectPoint", {{1000, std::string("Name")}, {1000, std::string("P1")}}}};
+  drawing.entities.push_back(line);
+
+  dxf::Entity circle;
+  circle.common.layer = "SYMBOL";
+  circle.data = dxf::Circle{{15, 15, 0}, 3};
+  drawing.entities.push_back(circle);
+
+  dxf::Entity text;
+  text.common.layer = "PART-NAMES";
+  dxf::Text label;
+  label.insert = {12, 20, 0};
+  label.height = 2;
+  label.text = "P1";
+  text.data = label;
+  drawing.entities.push_back(text);
+
+  dxf::Entity insert;
+  insert.common.layer = "SYMBOL";
+  dxf::Insert placed;
+  placed.block = "PIN";
+  placed.insert = {20, 10, 0};
+  insert.data = placed;
+  drawing.entities.push_back(insert);
+
+  drawing.groups.push_back({"PAIR", "line and circle", true, {0, 1}});
+  return drawing;
+}
+
+}  // namespace engine_host_test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/dxf/DxfModel.h"
+
+namespace engine_host_test {
+
+// A folder of its own for one test, removed with everything in it afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Points the per-user registry at a fresh file for the life of the object.
+class ScopedRegistry {
+ public:
+  explicit ScopedRegistry(const std::filesystem::path& file);
+  ~ScopedRegistry();
+  ScopedRegistry(const ScopedRegistry&) = delete;
+  ScopedRegistry& operator=(const ScopedRegistry&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// Runs `body` in a child process that has given up root, so that file permissions hold
+// for it as they would for a user; returns the child's exit code (-1 when it did not
+// exit normally).
+int RunUnprivileged(const std::function<int()>& body);
+
+// A folder the unprivileged child can enter but not write into.
+void MakeReadOnlyFolder(const std::filesystem::path& folder);
+
+// A small symbol drawing with something of every kind a symbol file holds: entities on
+// several layers, XDATA, a block with an insert of it, a group and custom properties.
+dxf::Drawing SampleSymbolDrawing();
+
+}  // namespace engine_host_test

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Registry.h"
+
+namespace registry_test {
+
+// A folder of its own for one test, with LIMNER_REGISTRY pointing at a database file
+// in it that does not exist yet; both are undone afterwards.
+class ScopedRegistryFile {
+ public:
+  ScopedRegistryFile();
+  ~ScopedRegistryFile();
+  ScopedRegistryFile(const ScopedRegistryFile&) = delete;
+  ScopedRegistryFile& operator=(const ScopedRegistryFile&) = delete;
+
+  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& File() const { return file_; }
+  // Points the registry at another file for the rest of the test.
+  void PointAt(const std::filesystem::path& file);
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+  std::optional<std::string> previous_;
+};
+
+// Closes the key it holds.
+class Key {
+ public:
+  Key() = default;
+  ~Key() { Reset(); }
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+  platform::HKEY* Put() {
+    Reset();
+    return &key_;
+  }
+  platform::HKEY Get() const { return key_; }
+  // Hands the handle over without closing it.
+  platform::HKEY Release() { return std::exchange(key_, nullptr); }
+  void Reset();
+
+ private:
+  platform::HKEY key_ = nullptr;
+};
+
+// Creates a key below HKEY_CURRENT_USER with full access; fails the test when it cannot.
+void CreateKey(Key& key, const char16_t* path);
+platform::LONG OpenKey(Key& key, const char16_t* path,
+                       platform::REGSAM access = platform::KEY_ALL_ACCESS);
+bool KeyExists(const char16_t* path);
+
+// The sub-key names of a key, in enumeration order.
+std::vector<std::u16string> SubKeyNames(platform::HKEY key);
+
+platform::LONG SetValue(platform::HKEY key, const char16_t* name, platform::DWORD type,
+                        const std::vector<platform::BYTE>& data);
+// The bytes and type of a value as the "W" calls see it; nothing when it cannot be read.
+struct RawValue {
+  platform::DWORD type = 0;
+  std::vector<platform::BYTE> data;
+  friend bool operator==(const RawValue&, const RawValue&) = default;
+};
+std::optional<RawValue> QueryValue(platform::HKEY key, const char16_t* name);
+
+std::vector<platform::BYTE> Bytes(std::u16string_view text);  // UTF-16LE
+std::vector<platform::BYTE> Bytes(std::string_view text);     // as they stand
+std::vector<platform::BYTE> DwordBytes(std::int32_t value);   // little-endian
+
+// Runs `body` in a child process, which (when `unprivileged`) gives up root so that
+// file permissions hold for it. StartChild returns at once with the child's id;
+// WaitForChild returns its exit code, -1 when it did not exit normally.
+int StartChild(const std::function<int()>& body, bool unprivileged);
+int WaitForChild(int child);
+int RunInChild(const std::function<int()>& body, bool unprivileged);
+
+}  // namespace registry_test
