@@ -48,8 +48,9 @@ std::optional<std::u16string> BatchPresenter::ShowSave(const platform::SaveDialo
                          "\" is not a plain file name; give one with -o FILE";
     return std::nullopt;
   }
-  const std::filesystem::path folder = output_.folder ? *output_.folder : ".";
-  return platform::FromUtf8((folder / platform::ToUtf8(request.fileName)).string());
+  if (!output_.folder) return request.fileName;
+  return platform::FromUtf8(
+      (std::filesystem::path(*output_.folder) / platform::ToUtf8(request.fileName)).string());
 }
 
 void BatchPresenter::RunModal(platform::Form& window) { results_.RunModal(window); }

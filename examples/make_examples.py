@@ -31,21 +31,25 @@ def part_name(msp, name, text_at, target):
     msp.add_line(text_at, target, dxfattribs={"layer": "PART-NAMES"})
 
 
-def resistor(msp):
-    msp.add_lwpolyline([(-5, -2), (5, -2), (5, 2), (-5, 2)], close=True, dxfattribs={"layer": "SYMBOL"})
-    msp.add_line((-12, 0), (-5, 0), dxfattribs={"layer": "SYMBOL"})
-    msp.add_line((5, 0), (12, 0), dxfattribs={"layer": "SYMBOL"})
+def resistor(msp, dx=0.0, dy=0.0):
+    msp.add_lwpolyline([(dx - 5, dy - 2), (dx + 5, dy - 2), (dx + 5, dy + 2), (dx - 5, dy + 2)],
+                       close=True, dxfattribs={"layer": "SYMBOL"})
+    msp.add_line((dx - 12, dy), (dx - 5, dy), dxfattribs={"layer": "SYMBOL"})
+    msp.add_line((dx + 5, dy), (dx + 12, dy), dxfattribs={"layer": "SYMBOL"})
 
 
 def write_symbol():
+    # Drawn away from the origin: the symbol file has its datum (100, 50) as origin.
+    dx, dy = 100.0, 50.0
     doc = new_drawing()
     msp = doc.modelspace()
-    resistor(msp)
-    part_name(msp, "A", (-16, 8), (-12, 0))
-    part_name(msp, "B", (16, 8), (12, 0))
-    msp.add_point((0, 0), dxfattribs={"layer": "POINTS"})
-    msp.add_lwpolyline([(-14, -6), (14, -6), (14, 6), (-14, 6)], close=True, dxfattribs={"layer": "EXTENT"})
-    class_texts(msp, ["Resistor", "resistor", "no", "yes", "yes", "no", "yes"])
+    resistor(msp, dx, dy)
+    part_name(msp, "A", (dx - 16, dy + 8), (dx - 12, dy))
+    part_name(msp, "B", (dx + 16, dy + 8), (dx + 12, dy))
+    msp.add_point((dx, dy), dxfattribs={"layer": "POINTS"})
+    msp.add_lwpolyline([(dx - 14, dy - 6), (dx + 14, dy - 6), (dx + 14, dy + 6), (dx - 14, dy + 6)],
+                       close=True, dxfattribs={"layer": "EXTENT"})
+    class_texts(msp, ["Resistor", "resistor", "no", "yes", "yes", "no", "yes"], x=dx + 30, top=dy + 30)
     doc.saveas(os.path.join(HERE, "resistor.dxf"))
 
 

@@ -33,7 +33,7 @@ def xdata(entity):
 
 def box(entities):
     try:
-        extents = bbox.extents(entities, fast=True)
+        extents = bbox.extents(entities, fast=False)
     except Exception as e:  # noqa: BLE001 - reported, not hidden
         return {"error": f"{type(e).__name__}: {e}"}
     if not extents.has_data:
