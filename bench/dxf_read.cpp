@@ -40,9 +40,9 @@ void WriteBenchmarkDrawing(const std::string& path) {
     file.write(out.data(), static_cast<std::streamsize>(out.size()));
     out.clear();
   };
-  for (const char* tag : {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9",
-                          "$DWGCODEPAGE", "3", "ANSI_1252", "0", "ENDSEC", "0", "SECTION", "2",
-                          "ENTITIES"})
+  for (const char* tag :
+       {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9", "$DWGCODEPAGE", "3",
+        "ANSI_1252", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"})
     out += std::string(tag) + "\n";
   long handle = 0x100;
   auto common = [&](const char* kind, const char* subclass, const char* layer) {

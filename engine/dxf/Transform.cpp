@@ -43,10 +43,10 @@ void ShiftText(Text& text, const Vec3& d) {
 // A hatch boundary is two-dimensional in the hatch's object system; its elevation
 // takes what the move does along the extrusion.
 void ShiftHatch(Hatch& hatch, const Vec3& d) {
+  const Vec3 flat{d.x, d.y, 0};
   for (HatchPath& path : hatch.paths) {
     for (Vertex& v : path.polyline) Shift(v, d);
     for (HatchEdge& edge : path.edges) {
-      Vec3 flat{d.x, d.y, 0};
       Shift(edge.start, flat);
       Shift(edge.end, flat);
       Shift(edge.center, flat);
@@ -66,8 +66,8 @@ OcsAxes ObjectAxes(const Vec3& extrusion) {
   // The threshold 1/64 is the one DXF fixes, so every reader derives the same axes.
   constexpr double kNearZ = 1.0 / 64.0;
   Vec3 z = Normalized(extrusion);
-  Vec3 x = std::abs(z.x) < kNearZ && std::abs(z.y) < kNearZ ? Cross({0, 1, 0}, z)
-                                                              : Cross({0, 0, 1}, z);
+  Vec3 x =
+      std::abs(z.x) < kNearZ && std::abs(z.y) < kNearZ ? Cross({0, 1, 0}, z) : Cross({0, 0, 1}, z);
   x = Normalized(x);
   Vec3 y = Normalized(Cross(z, x));
   return {x, y, z};

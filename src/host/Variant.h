@@ -22,11 +22,11 @@ enum class VarType : std::int16_t {
 class Variant {
  public:
   Variant() = default;
-  static Variant I2(std::int16_t v) { return Variant(Storage(std::in_place_index<1>, v)); }
-  static Variant I4(std::int32_t v) { return Variant(Storage(std::in_place_index<2>, v)); }
-  static Variant R8(double v) { return Variant(Storage(std::in_place_index<3>, v)); }
-  static Variant Str(String v) { return Variant(Storage(std::in_place_index<4>, std::move(v))); }
-  static Variant Bool(VBool v) { return Variant(Storage(std::in_place_index<5>, BoolValue{v})); }
+  static Variant I2(std::int16_t v) { return Make<1>(v); }
+  static Variant I4(std::int32_t v) { return Make<2>(v); }
+  static Variant R8(double v) { return Make<3>(v); }
+  static Variant Str(String v) { return Make<4>(std::move(v)); }
+  static Variant Bool(VBool v) { return Make<5>(BoolValue{v}); }
 
   VarType Type() const {
     static constexpr VarType kinds[] = {VarType::Empty, VarType::I2,   VarType::I4,
@@ -48,7 +48,14 @@ class Variant {
     friend bool operator==(const BoolValue&, const BoolValue&) = default;
   };
   using Storage = std::variant<std::monostate, std::int16_t, std::int32_t, double, String, BoolValue>;
-  explicit Variant(Storage value) : value_(std::move(value)) {}
+  // Built in place: moving a whole temporary variant trips a false uninitialised-use
+  // warning of GCC 12 under the sanitizers.
+  template <std::size_t Index, class T>
+  static Variant Make(T&& value) {
+    Variant result;
+    result.value_.template emplace<Index>(std::forward<T>(value));
+    return result;
+  }
   Storage value_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "commands/frmExtractAllAsParts.h"
 #include "tests/commands/FakeHost.h"
+#include "tests/commands/HiddenFormClose.h"
 #include "tests/commands/HostReporter.h"
 
 namespace {
@@ -65,17 +66,7 @@ TEST_F(Toggle, RightButtonEndsTheCommandAndRestoresInputLeftButtonDoesNothing) {
 }
 
 TEST_F(Toggle, OnlyTheUsersCloseRestoresInput) {
-  form.igCommand1->Events(nullptr);
-  form.igCommand1->Command(command);
-  form.igCommand1->Events(&form);
-  form.Load();
-  form.Unload();
-  EXPECT_TRUE(host->rad->interactive.empty());
-  EXPECT_EQ(command->done, 0);
-  form.Load();
-  form.CloseByUser();
-  EXPECT_EQ(host->rad->interactive, std::vector<host::VBool>{host::kTrue});
-  EXPECT_EQ(command->done, 1);
+  ExpectOnlyTheUsersCloseRestoresInput(form, *host, command);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/commands/DriverForm.h"
 #include "tests/commands/HostReporter.h"
 #include "tests/commands/FakeHost.h"
+#include "tests/commands/HiddenFormClose.h"
 
 namespace {
 
@@ -217,17 +218,7 @@ TEST_F(Driver, TerminateLetsGoOfTheHostObjects) {
 }
 
 TEST_F(Driver, OnlyTheUsersCloseOfTheHiddenFormRestoresInput) {
-  form.igCommand1->Events(nullptr);
-  form.igCommand1->Command(command);
-  form.igCommand1->Events(&form);
-  form.Load();
-  form.Unload();
-  EXPECT_TRUE(host->rad->interactive.empty());
-  EXPECT_EQ(command->done, 0);
-  form.Load();
-  form.CloseByUser();
-  EXPECT_EQ(host->rad->interactive, std::vector<host::VBool>{host::kTrue});
-  EXPECT_EQ(command->done, 1);
+  ExpectOnlyTheUsersCloseRestoresInput(form, *host, command);
 }
 
 }  // namespace

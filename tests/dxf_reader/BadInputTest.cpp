@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <ostream>
 
 #include "tests/dxf_reader/DxfText.h"
 
@@ -23,6 +24,7 @@ struct BadCase {
   const char* name;
   std::string bytes;
   std::string message;
+  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadInput : public testing::TestWithParam<BadCase> {};
@@ -36,7 +38,9 @@ TEST_P(BadInput, IsOneErrorWithItsPlace) {
   }
 }
 
-std::string Entities(const Tags& tags) { return AsciiDxf(Tags{{0, "SECTION"}, {2, "ENTITIES"}} + tags); }
+std::string Entities(const Tags& tags) {
+  return AsciiDxf(Tags{{0, "SECTION"}, {2, "ENTITIES"}} + tags);
+}
 
 std::string Binary(const std::string& afterSentinel) {
   return std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + afterSentinel;
@@ -67,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.dxf: line 3: group code 5000 is out of range"},
         BadCase{"BlankLineInside", "0\nSECTION\n\n2\nENTITIES\n",
                 "bad.dxf: line 3: empty line where a group code is expected"},
-        BadCase{"NoValueAtTheEnd", "0\nSECTION\n2", "bad.dxf: line 3: file ends after group code 2 (no value)"},
+        BadCase{"NoValueAtTheEnd", "0\nSECTION\n2",
+                "bad.dxf: line 3: file ends after group code 2 (no value)"},
         BadCase{"TruncatedSection", Entities({{0, "LINE"}, {10, "1"}}),
                 "bad.dxf: line 8: file ends inside the ENTITIES section (no ENDSEC)"},
         BadCase{"ValueNotANumber", Entities({{0, "LINE"}, {10, "abc"}, {0, "ENDSEC"}}),
@@ -84,10 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BlockWithoutEndblk",
                 AsciiDxf(Section("BLOCKS", {{0, "BLOCK"}, {2, "B"}, {0, "LINE"}})),
                 "bad.dxf: line 11: block B has no ENDBLK before ENDSEC"},
-        BadCase{"BlockInsideABlock",
-                AsciiDxf(Section("BLOCKS", {{0, "BLOCK"}, {2, "A"}, {0, "BLOCK"}, {2, "B"},
-                                            {0, "ENDBLK"}, {0, "ENDBLK"}})),
-                "bad.dxf: line 9: block A has no ENDBLK before BLOCK"},
+        BadCase{
+            "BlockInsideABlock",
+            AsciiDxf(Section(
+                "BLOCKS",
+                {{0, "BLOCK"}, {2, "A"}, {0, "BLOCK"}, {2, "B"}, {0, "ENDBLK"}, {0, "ENDBLK"}})),
+            "bad.dxf: line 9: block A has no ENDBLK before BLOCK"},
         BadCase{"EndblkOutsideABlock", Entities({{0, "LINE"}, {0, "ENDBLK"}, {0, "ENDSEC"}}),
                 "bad.dxf: line 7: ENDBLK without its opening"},
         BadCase{"TableWithoutEndtab",
@@ -116,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class UnreadableFile : public testing::Test {
  protected:
-  std::filesystem::path folder_ =
-      std::filesystem::temp_directory_path() / ("dxf_reader_unreadable_" + std::to_string(getpid()));
+  std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
+                                  ("dxf_reader_unreadable_" + std::to_string(getpid()));
   void SetUp() override { std::filesystem::create_directories(folder_); }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 

@@ -54,8 +54,7 @@ TEST(CommonTags, LeaveDefaultsWhenAbsentAndReadBylayerAsEmpty) {
 }
 
 TEST(CommonTags, LayerNamesKeepTheirLetterCase) {
-  dxf::Drawing drawing =
-      ReadEntities({{0, "POINT"}, {8, "class"}, {0, "POINT"}, {8, "CLASS"}});
+  dxf::Drawing drawing = ReadEntities({{0, "POINT"}, {8, "class"}, {0, "POINT"}, {8, "CLASS"}});
   ASSERT_EQ(drawing.entities.size(), 2u);
   EXPECT_EQ(drawing.entities[0].common.layer, "class");
   EXPECT_EQ(drawing.entities[1].common.layer, "CLASS");

@@ -17,24 +17,31 @@ using dxf_test::WholeDrawing;
 
 TEST(Header, ReadsVersionUnitsBaseAndCustomPropertiesInOrder) {
   // The properties come before the code page and are still decoded with it.
-  dxf::Drawing drawing = ReadTags(
-      Section("HEADER", {{9, "$ACADVER"},         {1, "AC1018"},
-                         {9, "$CUSTOMPROPERTYTAG"}, {1, "Author"},
-                         {9, "$CUSTOMPROPERTY"},  {1, "\xC8\xE2\xE0\xED"},
-                         {9, "$INSBASE"},         {10, "1.5"},
-                         {20, "2.5"},             {30, "0"},
-                         {9, "$DWGCODEPAGE"},     {3, "ANSI_1251"},
-                         {9, "$INSUNITS"},        {70, "4"},
-                         {9, "$CUSTOMPROPERTYTAG"}, {1, "Project"},
-                         {9, "$CUSTOMPROPERTY"},  {1, "P-1"}}) +
-      Tags{{0, "EOF"}});
+  dxf::Drawing drawing = ReadTags(Section("HEADER", {{9, "$ACADVER"},
+                                                     {1, "AC1018"},
+                                                     {9, "$CUSTOMPROPERTYTAG"},
+                                                     {1, "Author"},
+                                                     {9, "$CUSTOMPROPERTY"},
+                                                     {1, "\xC8\xE2\xE0\xED"},
+                                                     {9, "$INSBASE"},
+                                                     {10, "1.5"},
+                                                     {20, "2.5"},
+                                                     {30, "0"},
+                                                     {9, "$DWGCODEPAGE"},
+                                                     {3, "ANSI_1251"},
+                                                     {9, "$INSUNITS"},
+                                                     {70, "4"},
+                                                     {9, "$CUSTOMPROPERTYTAG"},
+                                                     {1, "Project"},
+                                                     {9, "$CUSTOMPROPERTY"},
+                                                     {1, "P-1"}}) +
+                                  Tags{{0, "EOF"}});
   EXPECT_EQ(drawing.version, "AC1018");
   EXPECT_EQ(drawing.codepage, "ANSI_1251");
   EXPECT_EQ(drawing.insUnits, 4);
   EXPECT_EQ(drawing.insBase, (dxf::Vec3{1.5, 2.5, 0}));
-  EXPECT_EQ(drawing.customProperties,
-            (std::vector<std::pair<std::string, std::string>>{{"Author", "Иван"},
-                                                              {"Project", "P-1"}}));
+  EXPECT_EQ(drawing.customProperties, (std::vector<std::pair<std::string, std::string>>{
+                                          {"Author", "Иван"}, {"Project", "P-1"}}));
   EXPECT_TRUE(drawing.warnings.empty());
 }
 
@@ -55,27 +62,34 @@ TEST(Header, UnknownCodepageIsReadAsAnsi1252WithAWarning) {
 
 // dxflib closes the HEADER after $HANDSEED and goes on with the variables.
 TEST(Header, VariablesAfterAnEarlyEndsecAreStillTheHeader) {
-  dxf::Drawing drawing = ReadTags(
-      Section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}}) +
-      Tags{{9, "$INSUNITS"}, {70, "6"}, {0, "ENDSEC"}} + Section("ENTITIES", {{0, "POINT"}}) +
-      Tags{{0, "EOF"}});
+  dxf::Drawing drawing =
+      ReadTags(Section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}}) +
+               Tags{{9, "$INSUNITS"}, {70, "6"}, {0, "ENDSEC"}} +
+               Section("ENTITIES", {{0, "POINT"}}) + Tags{{0, "EOF"}});
   EXPECT_EQ(drawing.insUnits, 6);
   EXPECT_EQ(drawing.entities.size(), 1u);
   EXPECT_THAT(drawing.warnings, testing::ElementsAre(testing::HasSubstr("line 15: header")));
 }
 
 TEST(Tables, ReadsLayersAndLinetypesInOrder) {
-  dxf::Drawing drawing = ReadTags(WholeDrawing(Section(
-      "TABLES", {{0, "TABLE"}, {2, "LTYPE"}, {70, "2"},
-                 {0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"},
-                 {0, "LTYPE"}, {2, "DASHED"}, {3, "__ __"},
-                 {0, "ENDTAB"},
-                 {0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {2, "NOT-A-LAYER"}, {0, "ENDTAB"},
-                 {0, "TABLE"}, {2, "LAYER"}, {5, "2"},
-                 {0, "LAYER"}, {2, "CLASS"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}, {370, "-3"},
-                 {0, "LAYER"}, {2, "\xD1\xEB\xEE\xE9"}, {70, "4"}, {62, "-3"}, {6, "DASHED"},
-                 {370, "50"},
-                 {0, "ENDTAB"}}), "AC1015", "ANSI_1251"));
+  dxf::Drawing drawing =
+      ReadTags(WholeDrawing(Section("TABLES", {{0, "TABLE"},      {2, "LTYPE"},
+                                               {70, "2"},         {0, "LTYPE"},
+                                               {2, "CONTINUOUS"}, {70, "0"},
+                                               {0, "LTYPE"},      {2, "DASHED"},
+                                               {3, "__ __"},      {0, "ENDTAB"},
+                                               {0, "TABLE"},      {2, "STYLE"},
+                                               {0, "STYLE"},      {2, "NOT-A-LAYER"},
+                                               {0, "ENDTAB"},     {0, "TABLE"},
+                                               {2, "LAYER"},      {5, "2"},
+                                               {0, "LAYER"},      {2, "CLASS"},
+                                               {70, "0"},         {62, "1"},
+                                               {6, "CONTINUOUS"}, {370, "-3"},
+                                               {0, "LAYER"},      {2, "\xD1\xEB\xEE\xE9"},
+                                               {70, "4"},         {62, "-3"},
+                                               {6, "DASHED"},     {370, "50"},
+                                               {0, "ENDTAB"}}),
+                            "AC1015", "ANSI_1251"));
   EXPECT_EQ(drawing.linetypes, (std::vector<std::string>{"CONTINUOUS", "DASHED"}));
   ASSERT_EQ(drawing.layers.size(), 2u);
   EXPECT_EQ(drawing.layers[0].name, "CLASS");
@@ -101,7 +115,8 @@ TEST(Blocks, KeepsEveryBlockButTheLayoutsWithNestedInserts) {
                             Block("OUTER", {{0, "INSERT"}, {2, "INNER"}, {0, "3DFACE"}}) +
                             // A block that inserts itself is kept as it is: the reader
                             // follows no references.
-                            Block("LOOP", {{0, "INSERT"}, {2, "LOOP"}}) + Block("*D1", {{0, "LINE"}})) +
+                            Block("LOOP", {{0, "INSERT"}, {2, "LOOP"}}) +
+                            Block("*D1", {{0, "LINE"}})) +
       Section("ENTITIES", {{0, "POINT"}})));
   std::vector<std::string> names;
   for (const dxf::Block& block : drawing.blocks) names.push_back(block.name);
@@ -130,29 +145,46 @@ TEST(ModelSpace, PaperSpaceAndUnknownKindsAreCountedByKind) {
                                        {0, "POINT"},
                                        {67, "0"}});
   ASSERT_EQ(drawing.entities.size(), 2u);
-  EXPECT_EQ(drawing.leftOut, (std::map<std::string, int>{
-                                 {"3DSOLID", 1}, {"CIRCLE", 1}, {"DIMENSION", 2}, {"VIEWPORT", 1}}));
+  EXPECT_EQ(drawing.leftOut,
+            (std::map<std::string, int>{
+                {"3DSOLID", 1}, {"CIRCLE", 1}, {"DIMENSION", 2}, {"VIEWPORT", 1}}));
 }
 
 Tags GroupObjects() {
-  return Section("OBJECTS",
-                 {{0, "DICTIONARY"}, {5, "C"},   {330, "0"},  {3, "ACAD_GROUP"}, {350, "D"},
-                  {0, "DICTIONARY"}, {5, "D"},   {102, "{ACAD_REACTORS"}, {330, "C"}, {102, "}"},
-                  {330, "C"},        {3, "PARTS"}, {350, "1A"}, {3, "*A1"},     {350, "1b"},
-                  {0, "GROUP"},      {5, "1A"},  {102, "{ACAD_REACTORS"}, {330, "D"}, {102, "}"},
-                  {330, "D"},        {300, "the parts"}, {70, "0"}, {71, "1"},
-                  {340, "30"},       {340, "0031"}, {340, "40"}, {340, "99"}, {340, "30"},
-                  {0, "GROUP"},      {5, "1B"},  {330, "D"},  {300, ""},  {70, "1"},
-                  {71, "0"},         {340, "31"},
-                  {0, "LAYOUT"},     {5, "50"}});
+  return Section("OBJECTS", {{0, "DICTIONARY"}, {5, "C"},
+                             {330, "0"},        {3, "ACAD_GROUP"},
+                             {350, "D"},        {0, "DICTIONARY"},
+                             {5, "D"},          {102, "{ACAD_REACTORS"},
+                             {330, "C"},        {102, "}"},
+                             {330, "C"},        {3, "PARTS"},
+                             {350, "1A"},       {3, "*A1"},
+                             {350, "1b"},       {0, "GROUP"},
+                             {5, "1A"},         {102, "{ACAD_REACTORS"},
+                             {330, "D"},        {102, "}"},
+                             {330, "D"},        {300, "the parts"},
+                             {70, "0"},         {71, "1"},
+                             {340, "30"},       {340, "0031"},
+                             {340, "40"},       {340, "99"},
+                             {340, "30"},       {0, "GROUP"},
+                             {5, "1B"},         {330, "D"},
+                             {300, ""},         {70, "1"},
+                             {71, "0"},         {340, "31"},
+                             {0, "LAYOUT"},     {5, "50"}});
 }
 
 TEST(Groups, MembersAreModelSpacePositionsAndNamesComeFromTheDictionary) {
-  dxf::Drawing drawing = ReadTags(WholeDrawing(
-      Section("BLOCKS", Block("B", {{0, "LINE"}, {5, "40"}})) +
-      Section("ENTITIES", {{0, "LINE"},   {5, "2F"}, {0, "CIRCLE"}, {5, "30"},
-                           {0, "CIRCLE"}, {5, "99"}, {67, "1"},      {0, "ARC"}, {5, "31"}}) +
-      GroupObjects()));
+  dxf::Drawing drawing =
+      ReadTags(WholeDrawing(Section("BLOCKS", Block("B", {{0, "LINE"}, {5, "40"}})) +
+                            Section("ENTITIES", {{0, "LINE"},
+                                                 {5, "2F"},
+                                                 {0, "CIRCLE"},
+                                                 {5, "30"},
+                                                 {0, "CIRCLE"},
+                                                 {5, "99"},
+                                                 {67, "1"},
+                                                 {0, "ARC"},
+                                                 {5, "31"}}) +
+                            GroupObjects()));
   ASSERT_EQ(drawing.groups.size(), 2u);
   const dxf::Group& parts = drawing.groups[0];
   EXPECT_EQ(parts.name, "PARTS");

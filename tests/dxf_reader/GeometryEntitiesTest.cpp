@@ -31,19 +31,20 @@ TEST(GeometryEntities, LinePointCircleArcEllipse) {
   EXPECT_EQ(circle.center, (dxf::Vec3{1, 1, 0}));
   EXPECT_EQ(circle.radius, 2.5);
 
-  dxf::Arc arc = Only<dxf::Arc>({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "3"}, {50, "10"}, {51, "80"}});
+  dxf::Arc arc =
+      Only<dxf::Arc>({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "3"}, {50, "10"}, {51, "80"}});
   EXPECT_EQ(arc.radius, 3);
   EXPECT_EQ(arc.startAngle, 10);
   EXPECT_EQ(arc.endAngle, 80);
 
   dxf::Ellipse ellipse = Only<dxf::Ellipse>({{0, "ELLIPSE"},
-                                              {10, "1"},
-                                              {20, "2"},
-                                              {11, "4"},
-                                              {21, "0"},
-                                              {40, "0.5"},
-                                              {41, "0.1"},
-                                              {42, "3"}});
+                                             {10, "1"},
+                                             {20, "2"},
+                                             {11, "4"},
+                                             {21, "0"},
+                                             {40, "0.5"},
+                                             {41, "0.1"},
+                                             {42, "3"}});
   EXPECT_EQ(ellipse.center, (dxf::Vec3{1, 2, 0}));
   EXPECT_EQ(ellipse.majorAxis, (dxf::Vec3{4, 0, 0}));
   EXPECT_EQ(ellipse.ratio, 0.5);
@@ -60,48 +61,23 @@ TEST(GeometryEntities, SolidWithoutFourthCornerRepeatsTheThird) {
 }
 
 TEST(GeometryEntities, TraceIsASolidMarkedAsTrace) {
-  dxf::Solid trace = Only<dxf::Solid>({{0, "TRACE"},
-                                       {10, "0"},
-                                       {11, "1"},
-                                       {12, "0"},
-                                       {22, "1"},
-                                       {13, "1"},
-                                       {23, "1"}});
+  dxf::Solid trace = Only<dxf::Solid>(
+      {{0, "TRACE"}, {10, "0"}, {11, "1"}, {12, "0"}, {22, "1"}, {13, "1"}, {23, "1"}});
   EXPECT_TRUE(trace.trace);
   EXPECT_EQ(trace.corners[3], (dxf::Vec3{1, 1, 0}));
 }
 
 TEST(GeometryEntities, SplineGrowsWithItsTagsNotItsCounts) {
-  dxf::Spline spline = Only<dxf::Spline>({{0, "SPLINE"},
-                                          {70, "8"},
-                                          {71, "2"},
-                                          {72, "1000000"},
-                                          {73, "1000000"},
-                                          {74, "0"},
-                                          {40, "0"},
-                                          {40, "0"},
-                                          {40, "0"},
-                                          {40, "1"},
-                                          {40, "1"},
-                                          {40, "1"},
-                                          {41, "1"},
-                                          {41, "0.5"},
-                                          {41, "1"},
-                                          {10, "0"},
-                                          {20, "0"},
-                                          {10, "1"},
-                                          {20, "2"},
-                                          {30, "3"},
-                                          {10, "2"},
-                                          {20, "0"},
-                                          {11, "9"},
-                                          {21, "8"}});
+  dxf::Spline spline = Only<dxf::Spline>(
+      {{0, "SPLINE"}, {70, "8"},   {71, "2"}, {72, "1000000"}, {73, "1000000"}, {74, "0"},
+       {40, "0"},     {40, "0"},   {40, "0"}, {40, "1"},       {40, "1"},       {40, "1"},
+       {41, "1"},     {41, "0.5"}, {41, "1"}, {10, "0"},       {20, "0"},       {10, "1"},
+       {20, "2"},     {30, "3"},   {10, "2"}, {20, "0"},       {11, "9"},       {21, "8"}});
   EXPECT_EQ(spline.degree, 2);
   EXPECT_EQ(spline.flags, 8);
   EXPECT_EQ(spline.knots, (std::vector<double>{0, 0, 0, 1, 1, 1}));
   EXPECT_EQ(spline.weights, (std::vector<double>{1, 0.5, 1}));
-  EXPECT_EQ(spline.controlPoints,
-            (std::vector<dxf::Vec3>{{0, 0, 0}, {1, 2, 3}, {2, 0, 0}}));
+  EXPECT_EQ(spline.controlPoints, (std::vector<dxf::Vec3>{{0, 0, 0}, {1, 2, 3}, {2, 0, 0}}));
   EXPECT_EQ(spline.fitPoints, (std::vector<dxf::Vec3>{{9, 8, 0}}));
 }
 
@@ -147,8 +123,8 @@ Tags Vertex(const std::string& x, const std::string& y, const std::string& bulge
 }
 
 TEST(GeometryEntities, PolylineTakesItsVerticesUpToSeqend) {
-  Tags tags = Tags{{0, "POLYLINE"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "2"},
-                   {70, "1"},       {40, "0.5"}, {41, "0.5"}} +
+  Tags tags = Tags{{0, "POLYLINE"}, {66, "1"}, {10, "0"},   {20, "0"},
+                   {30, "2"},       {70, "1"}, {40, "0.5"}, {41, "0.5"}} +
               Vertex("0", "0", "1") + Vertex("5", "0", "0") +
               Tags{{0, "VERTEX"}, {10, "5"}, {20, "5"}, {40, "2"}} + Tags{{0, "SEQEND"}, {8, "0"}} +
               Tags{{0, "POINT"}, {10, "7"}};
@@ -198,36 +174,12 @@ TEST_P(LeftOutPolylines, AreCountedAndTheNextEntityIsStillRead) {
 INSTANTIATE_TEST_SUITE_P(Flags, LeftOutPolylines, testing::Values("8", "9", "16", "64"));
 
 TEST(GeometryEntities, InsertWithColumnsRowsAndAttributes) {
-  dxf::Drawing drawing = ReadEntities({{0, "INSERT"},
-                                       {8, "0"},
-                                       {66, "1"},
-                                       {2, "PART"},
-                                       {10, "5"},
-                                       {20, "6"},
-                                       {41, "2"},
-                                       {42, "3"},
-                                       {43, "4"},
-                                       {50, "45"},
-                                       {70, "3"},
-                                       {71, "2"},
-                                       {44, "10"},
-                                       {45, "20"},
-                                       {0, "ATTRIB"},
-                                       {8, "CLASS"},
-                                       {62, "1"},
-                                       {10, "5"},
-                                       {20, "4"},
-                                       {40, "0.5"},
-                                       {1, "R1"},
-                                       {2, "NAME"},
-                                       {70, "1"},
-                                       {73, "12"},
-                                       {74, "2"},
-                                       {0, "ATTRIB"},
-                                       {1, "second"},
-                                       {2, "OTHER"},
-                                       {0, "SEQEND"},
-                                       {0, "LINE"}});
+  dxf::Drawing drawing = ReadEntities(
+      {{0, "INSERT"}, {8, "0"},      {66, "1"},     {2, "PART"},  {10, "5"},     {20, "6"},
+       {41, "2"},     {42, "3"},     {43, "4"},     {50, "45"},   {70, "3"},     {71, "2"},
+       {44, "10"},    {45, "20"},    {0, "ATTRIB"}, {8, "CLASS"}, {62, "1"},     {10, "5"},
+       {20, "4"},     {40, "0.5"},   {1, "R1"},     {2, "NAME"},  {70, "1"},     {73, "12"},
+       {74, "2"},     {0, "ATTRIB"}, {1, "second"}, {2, "OTHER"}, {0, "SEQEND"}, {0, "LINE"}});
   ASSERT_EQ(drawing.entities.size(), 2u);
   const auto& insert = std::get<dxf::Insert>(drawing.entities[0].data);
   EXPECT_EQ(insert.block, "PART");

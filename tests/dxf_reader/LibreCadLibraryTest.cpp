@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/dxf_reader/Ezdxf.h"
 #include "tests/dxf_reader/DxfText.h"
+#include "tests/dxf_reader/Ezdxf.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ std::string KindOf(const dxf::EntityData& data) {
         using T = std::decay_t<decltype(d)>;
         if constexpr (std::is_same_v<T, dxf::Line>) return "LINE";
         if constexpr (std::is_same_v<T, dxf::Point>) return "POINT";
-        if constexpr (std::is_same_v<T, dxf::Text>) return d.isAttributeDefinition ? "ATTDEF" : "TEXT";
+        if constexpr (std::is_same_v<T, dxf::Text>)
+          return d.isAttributeDefinition ? "ATTDEF" : "TEXT";
         if constexpr (std::is_same_v<T, dxf::MText>) return "MTEXT";
         if constexpr (std::is_same_v<T, dxf::Arc>) return "ARC";
         if constexpr (std::is_same_v<T, dxf::Circle>) return "CIRCLE";
@@ -127,7 +128,8 @@ TEST(LibreCadLibrary, SampleReadsAsEzdxfReadsIt) {
   if (!dxf_test::EzdxfAvailable()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
   std::vector<fs::path> sample = Sample(drawings);
 
-  fs::path script = fs::temp_directory_path() / ("dxf_reader_ezdxf_" + std::to_string(getpid()) + ".py");
+  fs::path script =
+      fs::temp_directory_path() / ("dxf_reader_ezdxf_" + std::to_string(getpid()) + ".py");
   std::ofstream(script) << kEzdxfScript;
   std::string command = std::string(dxf_test::kSystemPython) + " " + script.string();
   for (const fs::path& path : sample) command += " '" + path.string() + "'";

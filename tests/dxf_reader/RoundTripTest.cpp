@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
-#include "tests/dxf_reader/Ezdxf.h"
 #include "tests/dxf_reader/DxfText.h"
+#include "tests/dxf_reader/Ezdxf.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct Written {
   const char* version;
   const char* codepage;
   bool modern;  // R2000 and later: LWPOLYLINE, MTEXT, HATCH, GROUP...
+  friend void PrintTo(const Written& w, std::ostream* os) { *os << w.file; }
 };
 
 class RoundTrip : public testing::TestWithParam<Written> {
@@ -31,8 +33,8 @@ class RoundTrip : public testing::TestWithParam<Written> {
                            ("dxf_reader_round_trip_" + std::to_string(getpid())));
     int status = 0;
     output_ = new std::string(dxf_test::RunCommand(
-        std::string(dxf_test::kSystemPython) + " " LIMNER_TEST_DATA "/dxf_reader/make_drawings.py " +
-            folder_->string() + " 2>&1",
+        std::string(dxf_test::kSystemPython) +
+            " " LIMNER_TEST_DATA "/dxf_reader/make_drawings.py " + folder_->string() + " 2>&1",
         status));
     written_ = status == 0;
   }
@@ -119,12 +121,11 @@ TEST_P(RoundTrip, LineWithItsXData) {
   ASSERT_EQ(line.common.xdata.size(), 1u);
   EXPECT_EQ(line.common.xdata[0].name, "LIMNER");
   using V = dxf::XDataValue;
-  EXPECT_EQ(line.common.xdata[0].values,
-            (std::vector<V>{{1000, std::string("текст")},
-                            {1040, 2.5},
-                            {1070, std::int64_t{7}},
-                            {1071, std::int64_t{100000}},
-                            {1010, dxf::Vec3{1, 2, 3}}}));
+  EXPECT_EQ(line.common.xdata[0].values, (std::vector<V>{{1000, std::string("текст")},
+                                                         {1040, 2.5},
+                                                         {1070, std::int64_t{7}},
+                                                         {1071, std::int64_t{100000}},
+                                                         {1010, dxf::Vec3{1, 2, 3}}}));
 }
 
 TEST_P(RoundTrip, InsertOfNestedBlocksWithAnAttribute) {
@@ -161,8 +162,8 @@ TEST_P(RoundTrip, PolylineWithBulges) {
   EXPECT_EQ(polyline.fromPolylineEntity, !GetParam().modern);
   std::vector<double> bulges;
   for (const dxf::Vertex& vertex : polyline.vertices) bulges.push_back(vertex.bulge);
-  EXPECT_EQ(bulges, GetParam().modern ? (std::vector<double>{0.5, 0, -1})
-                                      : (std::vector<double>{1, 0, 0}));
+  EXPECT_EQ(bulges,
+            GetParam().modern ? (std::vector<double>{0.5, 0, -1}) : (std::vector<double>{1, 0, 0}));
 }
 
 TEST_P(RoundTrip, ModernEntitiesAndGroup) {
@@ -189,36 +190,35 @@ TEST_P(RoundTrip, ModernEntitiesAndGroup) {
   const dxf::Group& group = drawing_.groups[0];
   EXPECT_EQ(group.name, "PARTS");
   std::vector<std::string> members;
-  for (std::size_t index : group.members) members.push_back(std::visit(
-      [](const auto& data) -> std::string {
-        using T = std::decay_t<decltype(data)>;
-        if constexpr (std::is_same_v<T, dxf::Line>) return "line";
-        if constexpr (std::is_same_v<T, dxf::Circle>) return "circle";
-        if constexpr (std::is_same_v<T, dxf::Polyline>) return "polyline";
-        return "other";
-      },
-      drawing_.entities.at(index).data));
+  for (std::size_t index : group.members)
+    members.push_back(std::visit(
+        [](const auto& data) -> std::string {
+          using T = std::decay_t<decltype(data)>;
+          if constexpr (std::is_same_v<T, dxf::Line>) return "line";
+          if constexpr (std::is_same_v<T, dxf::Circle>) return "circle";
+          if constexpr (std::is_same_v<T, dxf::Polyline>) return "polyline";
+          return "other";
+        },
+        drawing_.entities.at(index).data));
   EXPECT_EQ(members, (std::vector<std::string>{"line", "circle", "polyline"}));
 }
 
 TEST_P(RoundTrip, CustomPropertiesOfR2018) {
   if (std::string(GetParam().version) != "AC1032") GTEST_SKIP();
-  EXPECT_EQ(drawing_.customProperties,
-            (std::vector<std::pair<std::string, std::string>>{{"Author", "Иван"},
-                                                              {"Project", "P-1"}}));
+  EXPECT_EQ(drawing_.customProperties, (std::vector<std::pair<std::string, std::string>>{
+                                           {"Author", "Иван"}, {"Project", "P-1"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ezdxf, RoundTrip,
-    testing::Values(Written{"r12.dxf", "AC1009", "ANSI_1251", false},
-                    Written{"r12_binary.dxf", "AC1009", "ANSI_1251", false},
-                    Written{"r2000.dxf", "AC1015", "ANSI_1251", true},
-                    Written{"r2018.dxf", "AC1032", "ANSI_1252", true},
-                    Written{"r2018_binary.dxf", "AC1032", "ANSI_1252", true}),
-    [](const testing::TestParamInfo<Written>& info) {
-      std::string name = info.param.file;
-      name = name.substr(0, name.find('.'));
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Ezdxf, RoundTrip,
+                         testing::Values(Written{"r12.dxf", "AC1009", "ANSI_1251", false},
+                                         Written{"r12_binary.dxf", "AC1009", "ANSI_1251", false},
+                                         Written{"r2000.dxf", "AC1015", "ANSI_1251", true},
+                                         Written{"r2018.dxf", "AC1032", "ANSI_1252", true},
+                                         Written{"r2018_binary.dxf", "AC1032", "ANSI_1252", true}),
+                         [](const testing::TestParamInfo<Written>& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(0, name.find('.'));
+                           return name;
+                         });
 
 }  // namespace

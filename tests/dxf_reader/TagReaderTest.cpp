@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ TagList TagsOf(const std::string& bytes) {
 struct AsciiForm {
   const char* name;
   std::string bytes;
+  friend void PrintTo(const AsciiForm& c, std::ostream* os) { *os << c.name; }
 };
 
 class AsciiForms : public testing::TestWithParam<AsciiForm> {};
@@ -53,11 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AsciiForm{"Lf", "0\nSECTION\n2\nENTITIES\n8\nLayer A\n"},
         AsciiForm{"CrLf", "0\r\nSECTION\r\n2\r\nENTITIES\r\n8\r\nLayer A\r\n"},
-        AsciiForm{"ByteOrderMark", "\xEF\xBB\xBF" "0\nSECTION\n2\nENTITIES\n8\nLayer A\n"},
+        AsciiForm{"ByteOrderMark",
+                  "\xEF\xBB\xBF"
+                  "0\nSECTION\n2\nENTITIES\n8\nLayer A\n"},
         AsciiForm{"PaddedCodes", "  0\nSECTION\n  2  \nENTITIES\n\t8 \r\nLayer A\n"},
         AsciiForm{"BlankLinesAtTheEnd", "0\nSECTION\n2\nENTITIES\n8\nLayer A\n\n  \r\n\n"},
         AsciiForm{"NoFinalLineEnd", "0\nSECTION\n2\nENTITIES\n8\nLayer A"},
-        AsciiForm{"Comments", "999\nwritten by hand\n0\nSECTION\n2\nENTITIES\n999\n\n8\nLayer A\n"}),
+        AsciiForm{"Comments",
+                  "999\nwritten by hand\n0\nSECTION\n2\nENTITIES\n999\n\n8\nLayer A\n"}),
     [](const testing::TestParamInfo<AsciiForm>& info) { return info.param.name; });
 
 TEST(AsciiTagReader, KeepsBlanksOfValuesAndDropsOnlyTheLineEnd) {
@@ -196,10 +201,11 @@ TEST(BinaryTagReader, GivesByteOffsets) {
 
 struct NumberCase {
   const char* value;
-  bool isReal;       // Real() succeeds
+  bool isReal;  // Real() succeeds
   double real;
-  bool isInteger;    // Int() succeeds
+  bool isInteger;  // Int() succeeds
   int integer;
+  friend void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.value << '"'; }
 };
 
 class NumberValues : public testing::TestWithParam<NumberCase> {};
@@ -224,21 +230,17 @@ TEST_P(NumberValues, AreTakenOrRefusedWithTheirLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TextDxf, NumberValues,
-                         testing::Values(NumberCase{"7", true, 7, true, 7},
-                                         NumberCase{"  -7 ", true, -7, true, -7},
-                                         NumberCase{"+2", true, 2, true, 2},
-                                         NumberCase{"7.0", true, 7, true, 7},
-                                         NumberCase{"7.5", true, 7.5, false, 0},
-                                         NumberCase{"1e3", true, 1000, true, 1000},
-                                         NumberCase{"-.5", true, -0.5, false, 0},
-                                         NumberCase{"99999999999", true, 99999999999.0, false, 0},
-                                         NumberCase{"", false, 0, false, 0},
-                                         NumberCase{"abc", false, 0, false, 0},
-                                         NumberCase{"1.5.2", false, 0, false, 0},
-                                         NumberCase{"1,5", false, 0, false, 0},
-                                         NumberCase{"nan", false, 0, false, 0},
-                                         NumberCase{"inf", false, 0, false, 0},
-                                         NumberCase{"1e999", false, 0, false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    TextDxf, NumberValues,
+    testing::Values(NumberCase{"7", true, 7, true, 7}, NumberCase{"  -7 ", true, -7, true, -7},
+                    NumberCase{"+2", true, 2, true, 2}, NumberCase{"7.0", true, 7, true, 7},
+                    NumberCase{"7.5", true, 7.5, false, 0},
+                    NumberCase{"1e3", true, 1000, true, 1000},
+                    NumberCase{"-.5", true, -0.5, false, 0},
+                    NumberCase{"99999999999", true, 99999999999.0, false, 0},
+                    NumberCase{"", false, 0, false, 0}, NumberCase{"abc", false, 0, false, 0},
+                    NumberCase{"1.5.2", false, 0, false, 0}, NumberCase{"1,5", false, 0, false, 0},
+                    NumberCase{"nan", false, 0, false, 0}, NumberCase{"inf", false, 0, false, 0},
+                    NumberCase{"1e999", false, 0, false, 0}));
 
 }  // namespace

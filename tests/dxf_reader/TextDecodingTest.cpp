@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/dxf/reader/SpecialCodes.h"
@@ -16,6 +17,9 @@ struct CodepageCase {
   const char* codepage;
   std::string raw;
   std::string expected;
+  friend void PrintTo(const CodepageCase& c, std::ostream* os) {
+    *os << c.codepage << " -> " << c.expected;
+  }
 };
 
 class Codepages : public testing::TestWithParam<CodepageCase> {};
@@ -31,14 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Codepages,
     testing::Values(CodepageCase{"ANSI_1252", "caf\xE9 \xB0", "café °"},
                     CodepageCase{"ANSI_1251", "\xC4\xE0 \xFE \x88", "Да ю €"},
-                    CodepageCase{"ansi_1251", "\xC0", "А"},
-                    CodepageCase{"ANSI_1250", "\x9A", "š"},
-                    CodepageCase{"ANSI_1253", "\xE1", "α"},
-                    CodepageCase{"ANSI_1254", "\xF0", "ğ"},
-                    CodepageCase{"ANSI_1255", "\xF9", "ש"},
-                    CodepageCase{"ANSI_1256", "\xDF", "ك"},
-                    CodepageCase{"ANSI_1257", "\xE0", "ą"},
-                    CodepageCase{"ANSI_1258", "\xFD", "ư"},
+                    CodepageCase{"ansi_1251", "\xC0", "А"}, CodepageCase{"ANSI_1250", "\x9A", "š"},
+                    CodepageCase{"ANSI_1253", "\xE1", "α"}, CodepageCase{"ANSI_1254", "\xF0", "ğ"},
+                    CodepageCase{"ANSI_1255", "\xF9", "ש"}, CodepageCase{"ANSI_1256", "\xDF", "ك"},
+                    CodepageCase{"ANSI_1257", "\xE0", "ą"}, CodepageCase{"ANSI_1258", "\xFD", "ư"},
                     CodepageCase{"ANSI_874", "\xA1", "ก"},
                     CodepageCase{"ANSI_932", "\x93\xFA\x96\x7B", "日本"},
                     CodepageCase{"ANSI_936", "\xD6\xD0\xCE\xC4", "中文"},
@@ -50,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\x88\x61\x88\x62\xD3\xBD\x99\xB1\x88\x41\x84\x61\x84\x44"
                                  "\xD9\x68\xF7\xD3\xF1\xAE\xDC\xE7",
                                  "가각힣똠ㄱㅏㄳ※漢字①"},
-                    CodepageCase{"DOS866", "\x80", "А"},
-                    CodepageCase{"DOS850", "\x9A", "Ü"},
+                    CodepageCase{"DOS866", "\x80", "А"}, CodepageCase{"DOS850", "\x9A", "Ü"},
                     CodepageCase{"MACINTOSH", "\x8E", "é"},
                     // The second byte of 表 is 0x5C, a backslash in ASCII: escapes
                     // are looked for only after the code page is decoded.
@@ -69,7 +68,9 @@ TEST(TextDecoder, ReadsR2007AndLaterAsUtf8WhateverTheCodepageSays) {
 TEST(TextDecoder, ReplacesInvalidUtf8AndCountsIt) {
   TextDecoder decoder;
   decoder.Configure("AC1032", "");
-  EXPECT_EQ(decoder.Decode("a\xFF" "b\xE2\x82"), "a\uFFFDb\uFFFD");
+  EXPECT_EQ(decoder.Decode("a\xFF"
+                           "b\xE2\x82"),
+            "a\uFFFDb\uFFFD");
   EXPECT_EQ(decoder.replacements(), 2u);
 }
 
@@ -93,6 +94,7 @@ struct EscapeCase {
   const char* codepage;
   std::string raw;
   std::string expected;
+  friend void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.raw; }
 };
 
 class UnicodeEscapes : public testing::TestWithParam<EscapeCase> {};
@@ -140,6 +142,7 @@ struct SpecialCase {
   const char* codepage;
   std::string text;
   std::string expected;
+  friend void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.text; }
 };
 
 class SpecialCodes : public testing::TestWithParam<SpecialCase> {};
@@ -150,23 +153,23 @@ TEST_P(SpecialCodes, AreResolved) {
   EXPECT_EQ(ResolveSpecialCodes(GetParam().text, decoder), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SpecialCodes,
-    testing::Values(SpecialCase{"ANSI_1252", "%%c50", "\u230050"},
-                    SpecialCase{"ANSI_1252", "%%C50 %%D %%P", "\u230050 ° ±"},
-                    SpecialCase{"ANSI_1252", "45%%d %%p0.1", "45° ±0.1"},
-                    SpecialCase{"ANSI_1252", "100%%%", "100%"},
-                    SpecialCase{"ANSI_1252", "%%%%d", "%%d"},
-                    SpecialCase{"ANSI_1252", "%%uunder%%u %%oover%%O %%kx", "under over x"},
-                    SpecialCase{"ANSI_1252", "%%065%%176", "A°"},
-                    SpecialCase{"ANSI_1251", "%%192", "А"},
-                    SpecialCase{"ANSI_1252", "%%000", "%%000"},
-                    SpecialCase{"ANSI_1252", "%%12", "%%12"},
-                    SpecialCase{"ANSI_1252", "%%x 50% %", "%%x 50% %"},
-                    SpecialCase{"ANSI_1252", "end%%", "end%%"}),
-    [](const testing::TestParamInfo<SpecialCase>& info) {
-      return "Case" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Table, SpecialCodes,
+                         testing::Values(SpecialCase{"ANSI_1252", "%%c50", "\u230050"},
+                                         SpecialCase{"ANSI_1252", "%%C50 %%D %%P", "\u230050 ° ±"},
+                                         SpecialCase{"ANSI_1252", "45%%d %%p0.1", "45° ±0.1"},
+                                         SpecialCase{"ANSI_1252", "100%%%", "100%"},
+                                         SpecialCase{"ANSI_1252", "%%%%d", "%%d"},
+                                         SpecialCase{"ANSI_1252", "%%uunder%%u %%oover%%O %%kx",
+                                                     "under over x"},
+                                         SpecialCase{"ANSI_1252", "%%065%%176", "A°"},
+                                         SpecialCase{"ANSI_1251", "%%192", "А"},
+                                         SpecialCase{"ANSI_1252", "%%000", "%%000"},
+                                         SpecialCase{"ANSI_1252", "%%12", "%%12"},
+                                         SpecialCase{"ANSI_1252", "%%x 50% %", "%%x 50% %"},
+                                         SpecialCase{"ANSI_1252", "end%%", "end%%"}),
+                         [](const testing::TestParamInfo<SpecialCase>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
 
 TEST(SpecialCodes, NumberIsACodePointFromR2007On) {
   TextDecoder decoder;

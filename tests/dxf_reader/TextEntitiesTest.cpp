@@ -48,8 +48,8 @@ TEST(TextEntities, TextWithItsPlacementAndDecodedText) {
 }
 
 TEST(TextEntities, JustifiedTextKeepsItsAlignmentPoint) {
-  auto text = Only<dxf::Text>(ReadEntities(
-      {{0, "TEXT"}, {1, "MID"}, {72, "1"}, {11, "4"}, {21, "5"}, {73, "2"}}));
+  auto text = Only<dxf::Text>(
+      ReadEntities({{0, "TEXT"}, {1, "MID"}, {72, "1"}, {11, "4"}, {21, "5"}, {73, "2"}}));
   EXPECT_EQ(text.halign, 1);
   EXPECT_EQ(text.valign, 2);
   ASSERT_TRUE(text.align.has_value());
@@ -57,11 +57,21 @@ TEST(TextEntities, JustifiedTextKeepsItsAlignmentPoint) {
 }
 
 TEST(TextEntities, AttdefInABlockWithTagPromptAndVerticalAlignmentIn74) {
-  dxf::Drawing drawing = ReadTags(WholeDrawing(Section(
-      "BLOCKS", {{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"},
-                 {0, "ATTDEF"}, {10, "1"}, {40, "0.5"}, {1, "default"}, {100, "AcDbAttributeDefinition"},
-                 {3, "Name?"}, {2, "NAME"}, {70, "9"}, {73, "20"}, {74, "3"},
-                 {0, "ENDBLK"}})));
+  dxf::Drawing drawing = ReadTags(WholeDrawing(Section("BLOCKS", {{0, "BLOCK"},
+                                                                  {2, "B"},
+                                                                  {10, "0"},
+                                                                  {20, "0"},
+                                                                  {0, "ATTDEF"},
+                                                                  {10, "1"},
+                                                                  {40, "0.5"},
+                                                                  {1, "default"},
+                                                                  {100, "AcDbAttributeDefinition"},
+                                                                  {3, "Name?"},
+                                                                  {2, "NAME"},
+                                                                  {70, "9"},
+                                                                  {73, "20"},
+                                                                  {74, "3"},
+                                                                  {0, "ENDBLK"}})));
   ASSERT_EQ(drawing.blocks.size(), 1u);
   ASSERT_EQ(drawing.blocks[0].entities.size(), 1u);
   auto attdef = std::get<dxf::Text>(drawing.blocks[0].entities[0].data);
@@ -146,11 +156,9 @@ TEST(TextEntities, MTextWithPlacementAndBothForms) {
 // before they are decoded.
 TEST(TextEntities, MTextChunksAreJoinedBeforeDecoding) {
   std::string word = "Größe";  // "ö" is two bytes
-  auto mtext = Only<dxf::MText>(ReadEntities({{0, "MTEXT"},
-                                              {3, word.substr(0, 3)},
-                                              {3, word.substr(3) + "\\U+04"},
-                                              {1, "14!"}},
-                                             "AC1021", ""));
+  auto mtext = Only<dxf::MText>(ReadEntities(
+      {{0, "MTEXT"}, {3, word.substr(0, 3)}, {3, word.substr(3) + "\\U+04"}, {1, "14!"}}, "AC1021",
+      ""));
   EXPECT_EQ(mtext.rawText, "GrößeД!");
   EXPECT_EQ(mtext.plainText, "GrößeД!");
 }

@@ -3,7 +3,6 @@
 // was there keeps every byte and no temporary file is left beside it.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -39,12 +38,18 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   return names;
 }
 
 // Exit codes of the checks that run in a child process.
-enum ChildResult { kThrewAsExpected = 0, kDidNotThrow = 1, kOtherMessage = 2, kCannotDropPrivileges = 77 };
+enum ChildResult {
+  kThrewAsExpected = 0,
+  kDidNotThrow = 1,
+  kOtherMessage = 2,
+  kCannotDropPrivileges = 77
+};
 
 // Writes in a child process, so that what the child changes about itself (its user, its
 // file size limit) stays there; the child checks the message and reports by exit code.
@@ -101,9 +106,11 @@ TEST(AtomicWrite, UnwritableFolderIsReportedAndTheFileKept) {
   const fs::path file = locked / "part.sym";
   WriteBytes(file, kOldBytes);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  int result = WriteInChild(SmallDrawing(), file.string(), "cannot write " + file.string() + ": Permission denied",
-                            BecomeUnprivileged);
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  int result =
+      WriteInChild(SmallDrawing(), file.string(),
+                   "cannot write " + file.string() + ": Permission denied", BecomeUnprivileged);
   if (result == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop root privileges";
   EXPECT_EQ(result, kThrewAsExpected);
   EXPECT_EQ(ReadBytes(file), kOldBytes);
@@ -118,11 +125,12 @@ TEST(AtomicWrite, WriteFailingHalfwayLeavesTheFileAndNoTemporary) {
   WriteBytes(file, kOldBytes);
   dxf::Drawing drawing = SmallDrawing();
   ASSERT_GT(dxf::WriteString(drawing).size(), 4096u);
-  int result = WriteInChild(drawing, file.string(), "cannot write " + file.string() + ": File too large", [] {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  });
+  int result = WriteInChild(drawing, file.string(),
+                            "cannot write " + file.string() + ": File too large", [] {
+                              signal(SIGXFSZ, SIG_IGN);
+                              rlimit limit{4096, 4096};
+                              return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                            });
   EXPECT_EQ(result, kThrewAsExpected);
   EXPECT_EQ(ReadBytes(file), kOldBytes);
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"part.sym"});

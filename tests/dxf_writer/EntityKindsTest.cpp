@@ -14,7 +14,9 @@ namespace {
 
 using nlohmann::json;
 
-dxf::Vec3 V(const json& j) { return {j.at(0).get<double>(), j.at(1).get<double>(), j.at(2).get<double>()}; }
+dxf::Vec3 V(const json& j) {
+  return {j.at(0).get<double>(), j.at(1).get<double>(), j.at(2).get<double>()};
+}
 
 void ExpectPoint(const json& j, dxf::Vec3 expected) {
   dxf::Vec3 got = V(j);
@@ -83,13 +85,23 @@ dxf::HatchPath EdgePath() {
 }
 
 const KindCase kKinds[] = {
-    {"Line", [] { return MakeEntity(dxf::Line{{1, 2, 0}, {3.5, -4.25, 0}}, "OUTLINE"); }, "LINE",
+    {"Line",
+     [] {
+       return MakeEntity(dxf::Line{{1, 2, 0}, {3.5, -4.25, 0}}, "OUTLINE");
+     },
+     "LINE",
      [](const json& g) {
        ExpectPoint(g["start"], {1, 2, 0});
        ExpectPoint(g["end"], {3.5, -4.25, 0});
      }},
-    {"Point", [] { return MakeEntity(dxf::Point{{0.1, 0.2, 0}}, "POINTS"); }, "POINT",
-     [](const json& g) { ExpectPoint(g["location"], {0.1, 0.2, 0}); }},
+    {"Point",
+     [] {
+       return MakeEntity(dxf::Point{{0.1, 0.2, 0}}, "POINTS");
+     },
+     "POINT",
+     [](const json& g) {
+       ExpectPoint(g["location"], {0.1, 0.2, 0});
+     }},
     {"Text",
      [] {
        dxf::Text t = MakeText("Ünïcode 50% done", {2, 3, 0}, 1.5);
@@ -111,7 +123,10 @@ const KindCase kKinds[] = {
        t.halign = 1;
        return MakeEntity(t);
      },
-     "TEXT", [](const json& g) { ExpectPoint(g["align"], {5, 5, 0}); }},
+     "TEXT",
+     [](const json& g) {
+       ExpectPoint(g["align"], {5, 5, 0});
+     }},
     {"MText",
      [] {
        dxf::MText m;
@@ -129,19 +144,30 @@ const KindCase kKinds[] = {
        EXPECT_EQ(g["width"], 30.0);
        EXPECT_EQ(g["attachment"], 5);
      }},
-    {"Arc", [] { return MakeEntity(dxf::Arc{{1, 1, 0}, 2, 45, 315}); }, "ARC",
+    {"Arc",
+     [] {
+       return MakeEntity(dxf::Arc{{1, 1, 0}, 2, 45, 315});
+     },
+     "ARC",
      [](const json& g) {
        ExpectPoint(g["center"], {1, 1, 0});
        EXPECT_EQ(g["radius"], 2.0);
        EXPECT_EQ(g["start"], 45.0);
        EXPECT_EQ(g["end"], 315.0);
      }},
-    {"Circle", [] { return MakeEntity(dxf::Circle{{-1, 0, 0}, 0.75}); }, "CIRCLE",
+    {"Circle",
+     [] {
+       return MakeEntity(dxf::Circle{{-1, 0, 0}, 0.75});
+     },
+     "CIRCLE",
      [](const json& g) {
        ExpectPoint(g["center"], {-1, 0, 0});
        EXPECT_EQ(g["radius"], 0.75);
      }},
-    {"Ellipse", [] { return MakeEntity(dxf::Ellipse{{0, 0, 0}, {3, 0, 0}, 0.5, 0, 3.141592653589793}); },
+    {"Ellipse",
+     [] {
+       return MakeEntity(dxf::Ellipse{{0, 0, 0}, {3, 0, 0}, 0.5, 0, 3.141592653589793});
+     },
      "ELLIPSE",
      [](const json& g) {
        ExpectPoint(g["major"], {3, 0, 0});
@@ -191,7 +217,10 @@ const KindCase kKinds[] = {
        EXPECT_EQ(g["control"].size(), 0u);
      }},
     {"Solid",
-     [] { return MakeEntity(dxf::Solid{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}); }, "SOLID",
+     [] {
+       return MakeEntity(dxf::Solid{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}});
+     },
+     "SOLID",
      [](const json& g) {
        ExpectPoint(g["corners"][2], {0, 1, 0});
        ExpectPoint(g["corners"][3], {1, 1, 0});
@@ -275,7 +304,10 @@ const KindCase kKinds[] = {
        e.common.extrusion = {0, 0, -1};
        return e;
      },
-     "CIRCLE", [](const json& g) { ExpectPoint(g["center"], {-3, 1, 0}); }},
+     "CIRCLE",
+     [](const json& g) {
+       ExpectPoint(g["center"], {-3, 1, 0});
+     }},
 };
 
 class EntityKindTest : public testing::TestWithParam<KindCase> {};
@@ -298,7 +330,9 @@ TEST_P(EntityKindTest, ComesBackFromEzdxfAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EntityKindTest, testing::ValuesIn(kKinds),
-                         [](const testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<KindCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(EntityKinds, BlockKeepsItsEntitiesAndAttributeDefinitions) {
   dxf::Drawing drawing;

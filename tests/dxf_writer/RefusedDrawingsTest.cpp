@@ -43,16 +43,25 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const RefusedCase kRefused[] = {
     {"LayerNameWithSlash", [](dxf::Drawing& d) { First(d).common.layer = "A/B"; },
      "entity 1 (LINE): layer name \"A/B\" holds '/'"},
-    {"EmptyLayerName", [](dxf::Drawing& d) { First(d).common.layer = ""; }, "entity 1 (LINE): layer name is empty"},
+    {"EmptyLayerName", [](dxf::Drawing& d) { First(d).common.layer = ""; },
+     "entity 1 (LINE): layer name is empty"},
     {"LayerNameWithLineBreak", [](dxf::Drawing& d) { First(d).common.layer = "A\nB"; },
      "layer name \"A\\x0AB\" holds a control character"},
-    {"LayerNameNotUtf8", [](dxf::Drawing& d) { First(d).common.layer = "A\xC3"; }, "is not valid UTF-8"},
-    {"LinetypeNameWithStar", [](dxf::Drawing& d) { First(d).common.linetype = "DASH*"; }, "linetype name"},
-    {"UndefinedBlock", [](dxf::Drawing& d) { d.entities.push_back(MakeEntity(InsertOf("MISSING"))); },
+    {"LayerNameNotUtf8", [](dxf::Drawing& d) { First(d).common.layer = "A\xC3"; },
+     "is not valid UTF-8"},
+    {"LinetypeNameWithStar", [](dxf::Drawing& d) { First(d).common.linetype = "DASH*"; },
+     "linetype name"},
+    {"UndefinedBlock",
+     [](dxf::Drawing& d) { d.entities.push_back(MakeEntity(InsertOf("MISSING"))); },
      "entity 2 (INSERT): block \"MISSING\" is not defined"},
-    {"BlockDefinedTwice", [](dxf::Drawing& d) { d.blocks.push_back(d.blocks[0]); d.blocks[1].name = "b"; },
+    {"BlockDefinedTwice",
+     [](dxf::Drawing& d) {
+       d.blocks.push_back(d.blocks[0]);
+       d.blocks[1].name = "b";
+     },
      "block name \"b\" is defined twice"},
-    {"BlockNamedLikeALayout", [](dxf::Drawing& d) { d.blocks[0].name = "*MODEL_SPACE"; }, "reserved for a layout"},
+    {"BlockNamedLikeALayout", [](dxf::Drawing& d) { d.blocks[0].name = "*MODEL_SPACE"; },
+     "reserved for a layout"},
     {"BlockInsertingItself",
      [](dxf::Drawing& d) {
        dxf::Block c;
@@ -70,7 +79,10 @@ const RefusedCase kRefused[] = {
            MakeEntity(dxf::Circle{{0, 0, 0}, std::numeric_limits<double>::infinity()}));
      },
      "entity 2 (CIRCLE) of block \"B\": a number is not finite"},
-    {"TextNotUtf8", [](dxf::Drawing& d) { d.entities.push_back(MakeEntity(MakeText("caf\xE9", {0, 0, 0}))); },
+    {"TextNotUtf8",
+     [](dxf::Drawing& d) {
+       d.entities.push_back(MakeEntity(MakeText("caf\xE9", {0, 0, 0})));
+     },
      "entity 2 (TEXT): a text is not valid UTF-8"},
     {"SplineKnotsMissing",
      [](dxf::Drawing& d) {
@@ -81,7 +93,8 @@ const RefusedCase kRefused[] = {
        d.entities.push_back(MakeEntity(s));
      },
      "entity 2 (SPLINE): spline has 4 knots; its 3 control points of degree 2 need 6"},
-    {"SplineWithoutPoints", [](dxf::Drawing& d) { d.entities.push_back(MakeEntity(dxf::Spline{})); },
+    {"SplineWithoutPoints",
+     [](dxf::Drawing& d) { d.entities.push_back(MakeEntity(dxf::Spline{})); },
      "fit points and no control points"},
     {"HatchSplineEdgeWithoutControlPoints",
      [](dxf::Drawing& d) {
@@ -96,30 +109,54 @@ const RefusedCase kRefused[] = {
      },
      "entity 2 (HATCH): boundary path 1: edge 1: spline has no control points"},
     {"EllipseWithoutAxis",
-     [](dxf::Drawing& d) { d.entities.push_back(MakeEntity(dxf::Ellipse{{0, 0, 0}, {0, 0, 0}, 0.5})); },
+     [](dxf::Drawing& d) {
+       d.entities.push_back(MakeEntity(dxf::Ellipse{{0, 0, 0}, {0, 0, 0}, 0.5}));
+     },
      "ellipse has no major axis"},
     {"EllipseRatioAboveOne",
-     [](dxf::Drawing& d) { d.entities.push_back(MakeEntity(dxf::Ellipse{{0, 0, 0}, {1, 0, 0}, 2})); },
+     [](dxf::Drawing& d) {
+       d.entities.push_back(MakeEntity(dxf::Ellipse{{0, 0, 0}, {1, 0, 0}, 2}));
+     },
      "ellipse ratio"},
-    {"PolylineWithoutVertices", [](dxf::Drawing& d) { d.entities.push_back(MakeEntity(dxf::Polyline{})); },
+    {"PolylineWithoutVertices",
+     [](dxf::Drawing& d) { d.entities.push_back(MakeEntity(dxf::Polyline{})); },
      "polyline has no vertices"},
-    {"ZeroExtrusion", [](dxf::Drawing& d) { First(d).common.extrusion = {0, 0, 0}; }, "has no direction"},
+    {"ZeroExtrusion",
+     [](dxf::Drawing& d) {
+       First(d).common.extrusion = {0, 0, 0};
+     },
+     "has no direction"},
     {"ColourBeyondSixteenBits", [](dxf::Drawing& d) { First(d).common.color = 70000; },
      "value 70000 does not fit group code 62"},
     {"XDataIntegerTooWide",
-     [](dxf::Drawing& d) { First(d).common.xdata = {{"APP", {{1000, std::string("x")}, {1070, std::int64_t{40000}}}}}; },
+     [](dxf::Drawing& d) {
+       First(d).common.xdata = {{"APP", {{1000, std::string("x")}, {1070, std::int64_t{40000}}}}};
+     },
      "entity 1 (LINE): XDATA of \"APP\", value 2 (code 1070) value 40000 does not fit"},
     {"XDataValueOfWrongType",
-     [](dxf::Drawing& d) { First(d).common.xdata = {{"APP", {{1040, std::string("1.5")}}}}; },
+     [](dxf::Drawing& d) {
+       First(d).common.xdata = {{"APP", {{1040, std::string("1.5")}}}};
+     },
      "(code 1040) needs a number"},
-    {"XDataCodeUnknown", [](dxf::Drawing& d) { First(d).common.xdata = {{"APP", {{1001, std::string("X")}}}}; },
+    {"XDataCodeUnknown",
+     [](dxf::Drawing& d) {
+       First(d).common.xdata = {{"APP", {{1001, std::string("X")}}}};
+     },
      "(code 1001) is not an XDATA group code"},
-    {"XDataListLeftOpen", [](dxf::Drawing& d) { First(d).common.xdata = {{"APP", {{1002, std::string("{")}}}}; },
+    {"XDataListLeftOpen",
+     [](dxf::Drawing& d) {
+       First(d).common.xdata = {{"APP", {{1002, std::string("{")}}}};
+     },
      "leaves a list open"},
     {"XDataAppTwice",
-     [](dxf::Drawing& d) { First(d).common.xdata = {{"APP", {}}, {"app", {}}}; },
+     [](dxf::Drawing& d) {
+       First(d).common.xdata = {{"APP", {}}, {"app", {}}};
+     },
      "XDATA application \"app\" appears twice"},
-    {"XDataAppNameInvalid", [](dxf::Drawing& d) { First(d).common.xdata = {{"A;B", {}}}; },
+    {"XDataAppNameInvalid",
+     [](dxf::Drawing& d) {
+       First(d).common.xdata = {{"A;B", {}}};
+     },
      "XDATA application name \"A;B\""},
     {"GroupMemberOutOfRange",
      [](dxf::Drawing& d) {
@@ -136,7 +173,10 @@ const RefusedCase kRefused[] = {
        d.entities.push_back(MakeEntity(insert));
      },
      "entity 2 (INSERT): attribute 1: attribute has no tag"},
-    {"PropertyWithoutName", [](dxf::Drawing& d) { d.customProperties = {{"", "value"}}; },
+    {"PropertyWithoutName",
+     [](dxf::Drawing& d) {
+       d.customProperties = {{"", "value"}};
+     },
      "custom property 1: the property has no name"},
 };
 
@@ -160,7 +200,9 @@ TEST_P(RefusedDrawingTest, IsRefusedWithItsCulpritNamedAndNoFileWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedDrawingTest, testing::ValuesIn(kRefused),
-                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RefusedCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(RefusedDrawings, BaseDrawingItselfIsWritten) { EXPECT_NO_THROW(dxf::WriteString(Base())); }
 

@@ -31,10 +31,15 @@ dxf::Drawing RichDrawing() {
 
   dxf::Entity line = MakeEntity(dxf::Line{{0, 0, 0}, {10, 0, 0}}, "OUTLINE");
   line.common.color = 3;
-  line.common.xdata = {{"_ConnectPoint",
-                        {{1000, std::string("AngleCount")}, {1071, std::int64_t{4}}, {1000, std::string("A2")},
-                         {1040, 1.570796326794895}, {1000, std::string("Tooltip")}, {1000, std::string("IN 1")}}},
-                       {"KTAnnotationItem", {{1000, std::string("MarkUp")}, {1070, std::int64_t{0}}}}};
+  line.common.xdata = {
+      {"_ConnectPoint",
+       {{1000, std::string("AngleCount")},
+        {1071, std::int64_t{4}},
+        {1000, std::string("A2")},
+        {1040, 1.570796326794895},
+        {1000, std::string("Tooltip")},
+        {1000, std::string("IN 1")}}},
+      {"KTAnnotationItem", {{1000, std::string("MarkUp")}, {1070, std::int64_t{0}}}}};
   dxf::Text text = MakeText("R1 %%d 50%% \\U+0041 µ", {0, -3, 0}, 2);
   text.rotation = 15;
   dxf::MText mtext;

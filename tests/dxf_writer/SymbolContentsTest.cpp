@@ -21,12 +21,28 @@ dxf::XDataValue S(const std::string& s) { return {1000, s}; }
 std::vector<dxf::XDataApp> ConnectorSets(const std::string& partName) {
   return {
       {"_ConnectPoint",
-       {S("AngleCount"), {1071, std::int64_t{4}}, S("A1"), {1040, 0.0}, S("A2"), {1040, 1.570796326794895},
-        S("A3"), {1040, 3.14159265358979}, S("A4"), {1040, 4.712388980384685}, S("Tooltip"), S(partName)}},
+       {S("AngleCount"),
+        {1071, std::int64_t{4}},
+        S("A1"),
+        {1040, 0.0},
+        S("A2"),
+        {1040, 1.570796326794895},
+        S("A3"),
+        {1040, 3.14159265358979},
+        S("A4"),
+        {1040, 4.712388980384685},
+        S("Tooltip"),
+        S(partName)}},
       {"KTConnFeatureDef", {S("Name"), S(partName)}},
       {"KTAnnotationItem",
-       {S("ProxyType"), {1071, std::int64_t{7}}, S("ServerId"), S(""), S("IgnoreModify"), {1070, std::int64_t{0}},
-        S("MarkUp"), {1070, std::int64_t{-1}}}},
+       {S("ProxyType"),
+        {1071, std::int64_t{7}},
+        S("ServerId"),
+        S(""),
+        S("IgnoreModify"),
+        {1070, std::int64_t{0}},
+        S("MarkUp"),
+        {1070, std::int64_t{-1}}}},
   };
 }
 
@@ -65,20 +81,25 @@ TEST(SymbolContents, AttributeSetsComeBackPerEntityInOrder) {
   ASSERT_EQ(entities.size(), 3u);
   for (std::size_t i = 0; i < drawing.entities.size(); ++i) {
     json expected = json::object();
-    for (const dxf::XDataApp& app : drawing.entities[i].common.xdata) expected[app.name] = ExpectedTags(app);
+    for (const dxf::XDataApp& app : drawing.entities[i].common.xdata)
+      expected[app.name] = ExpectedTags(app);
     EXPECT_EQ(entities[i]["xdata"], expected) << "entity " << i;
   }
   // Each application is registered once, ACAD first.
-  EXPECT_EQ(dump.json["appids"],
-            json::parse(R"(["ACAD","_ConnectPoint","KTConnFeatureDef","KTAnnotationItem","LOCATION"])"));
+  EXPECT_EQ(
+      dump.json["appids"],
+      json::parse(R"(["ACAD","_ConnectPoint","KTConnFeatureDef","KTAnnotationItem","LOCATION"])"));
 }
 
 TEST(SymbolContents, PropertiesUnitsAndBaseComeBackFromTheHeader) {
   dxf::Drawing drawing;
   drawing.insUnits = 4;
   drawing.insBase = {0, 0, 0};
-  drawing.customProperties = {{"SymbolKind", "5"},      {"IsLabel", "-1"},       {"LabelText", "TB1 ± 5 %"},
-                              {"PrimaryClassName", ""}, {"SymbolKind", "again"}};
+  drawing.customProperties = {{"SymbolKind", "5"},
+                              {"IsLabel", "-1"},
+                              {"LabelText", "TB1 ± 5 %"},
+                              {"PrimaryClassName", ""},
+                              {"SymbolKind", "again"}};
   drawing.entities.push_back(MakeEntity(dxf::Point{{0, 0, 0}}));
   TempFolder folder;
   EzdxfDump dump = WriteAndDump(drawing, folder);
@@ -139,7 +160,8 @@ TEST(SymbolContents, TablesHoldEveryNameTheEntitiesUse) {
     EXPECT_NE(std::find(dump.json["linetypes"].begin(), dump.json["linetypes"].end(), name),
               dump.json["linetypes"].end())
         << name;
-  EXPECT_NE(std::find(dump.json["styles"].begin(), dump.json["styles"].end(), "ROMANS"), dump.json["styles"].end());
+  EXPECT_NE(std::find(dump.json["styles"].begin(), dump.json["styles"].end(), "ROMANS"),
+            dump.json["styles"].end());
   EXPECT_EQ(dump.json["entities"][1]["layer"], "outline") << "the entity keeps its own spelling";
 }
 

@@ -21,21 +21,23 @@ struct ValueCase {
 
 class TextValueTest : public testing::TestWithParam<ValueCase> {};
 
-TEST_P(TextValueTest, IsOneLineWithCodesEscaped) { EXPECT_EQ(TextValue(GetParam().input), GetParam().expected); }
+TEST_P(TextValueTest, IsOneLineWithCodesEscaped) {
+  EXPECT_EQ(TextValue(GetParam().input), GetParam().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextValueTest,
-                         testing::Values(ValueCase{"plain µ text", "plain µ text"},
-                                         ValueCase{"a\r\nb\nc\rd", "a b c d"},
-                                         ValueCase{"tab\tkept, bell\a gone", "tab\tkept, bell  gone"},
-                                         ValueCase{"100% sure", "100% sure"},
-                                         ValueCase{"%%d is not a degree", "%%%%%%d is not a degree"},
-                                         ValueCase{"%%%", "%%%%%%%%%"},
-                                         ValueCase{"C:\\U+0041", "C:\\U+005CU+0041"},
-                                         ValueCase{"\\M+1A2B3", "\\U+005CM+1A2B3"},
-                                         ValueCase{"back\\slash", "back\\slash"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextValueTest,
+    testing::Values(ValueCase{"plain µ text", "plain µ text"}, ValueCase{"a\r\nb\nc\rd", "a b c d"},
+                    ValueCase{"tab\tkept, bell\a gone", "tab\tkept, bell  gone"},
+                    ValueCase{"100% sure", "100% sure"},
+                    ValueCase{"%%d is not a degree", "%%%%%%d is not a degree"},
+                    ValueCase{"%%%", "%%%%%%%%%"}, ValueCase{"C:\\U+0041", "C:\\U+005CU+0041"},
+                    ValueCase{"\\M+1A2B3", "\\U+005CM+1A2B3"},
+                    ValueCase{"back\\slash", "back\\slash"}));
 
 TEST(MTextChunks, LineBreaksBecomeParagraphsAndTabsCarets) {
-  EXPECT_EQ(MTextChunks("one\r\ntwo\nthree\tend"), std::vector<std::string>{"one\\Ptwo\\Pthree^Iend"});
+  EXPECT_EQ(MTextChunks("one\r\ntwo\nthree\tend"),
+            std::vector<std::string>{"one\\Ptwo\\Pthree^Iend"});
   EXPECT_EQ(MTextChunks(""), std::vector<std::string>{""});
 }
 
@@ -82,7 +84,8 @@ TEST(TextValues, LineBreaksCannotInjectGroupCodes) {
   EXPECT_EQ(entities[0]["geometry"]["text"], flat);
   EXPECT_EQ(entities[0]["xdata"]["KTConnFeatureDef"][0][1], flat);
   EXPECT_EQ(entities[1]["geometry"]["text"], "R1\\P  0\\PLINE\\P  8\\PEVIL\\P  0\\PEOF");
-  EXPECT_EQ(dump.json["custom"], nlohmann::json::parse("[[\"LabelText\",\"" + flat + "\"],[\"" + flat + "\",\"tag\"]]"));
+  EXPECT_EQ(dump.json["custom"],
+            nlohmann::json::parse("[[\"LabelText\",\"" + flat + "\"],[\"" + flat + "\",\"tag\"]]"));
 }
 
 TEST(TextValues, LongMTextComesBackWhole) {

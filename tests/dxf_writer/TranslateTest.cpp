@@ -66,10 +66,22 @@ const dxf::Vec3 kMirrored{0, 0, -1};
 const dxf::Vec3 kTilted{0.3, -0.4, 0.866};
 
 const MoveCase kMoves[] = {
-    {"Line", [] { return MakeEntity(dxf::Line{{1, 1, 0}, {4, 2, 0}}); }},
-    {"Point", [] { return MakeEntity(dxf::Point{{1, 1, 0}}); }},
-    {"Text", [] { return MakeEntity(MakeText("R1", {1, 2, 0})); }},
-    {"MirroredText", [] { return WithExtrusion(MakeEntity(MakeText("R1", {1, 2, 0})), kMirrored); }},
+    {"Line",
+     [] {
+       return MakeEntity(dxf::Line{{1, 1, 0}, {4, 2, 0}});
+     }},
+    {"Point",
+     [] {
+       return MakeEntity(dxf::Point{{1, 1, 0}});
+     }},
+    {"Text",
+     [] {
+       return MakeEntity(MakeText("R1", {1, 2, 0}));
+     }},
+    {"MirroredText",
+     [] {
+       return WithExtrusion(MakeEntity(MakeText("R1", {1, 2, 0})), kMirrored);
+     }},
     {"MText",
      [] {
        dxf::MText m;
@@ -77,10 +89,22 @@ const MoveCase kMoves[] = {
        m.rawText = "two\\Plines";
        return MakeEntity(m);
      }},
-    {"Arc", [] { return MakeEntity(dxf::Arc{{1, 1, 0}, 2, 10, 200}); }},
-    {"MirroredArc", [] { return WithExtrusion(MakeEntity(dxf::Arc{{1, 1, 0}, 2, 10, 200}), kMirrored); }},
-    {"TiltedCircle", [] { return WithExtrusion(MakeEntity(dxf::Circle{{1, 1, 2}, 2}), kTilted); }},
-    {"Ellipse", [] { return MakeEntity(dxf::Ellipse{{1, 1, 0}, {2, 1, 0}, 0.5, 0.5, 4}); }},
+    {"Arc",
+     [] {
+       return MakeEntity(dxf::Arc{{1, 1, 0}, 2, 10, 200});
+     }},
+    {"MirroredArc",
+     [] {
+       return WithExtrusion(MakeEntity(dxf::Arc{{1, 1, 0}, 2, 10, 200}), kMirrored);
+     }},
+    {"TiltedCircle",
+     [] {
+       return WithExtrusion(MakeEntity(dxf::Circle{{1, 1, 2}, 2}), kTilted);
+     }},
+    {"Ellipse",
+     [] {
+       return MakeEntity(dxf::Ellipse{{1, 1, 0}, {2, 1, 0}, 0.5, 0.5, 4});
+     }},
     {"MirroredPolyline",
      [] {
        dxf::Polyline p;
@@ -97,7 +121,10 @@ const MoveCase kMoves[] = {
        return MakeEntity(s);
      }},
     {"MirroredSolid",
-     [] { return WithExtrusion(MakeEntity(dxf::Solid{{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}}}), kMirrored); }},
+     [] {
+       return WithExtrusion(MakeEntity(dxf::Solid{{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}}}),
+                            kMirrored);
+     }},
     {"Hatch", [] { return MakeEntity(SquareHatch()); }},
     {"MirroredHatch", [] { return WithExtrusion(MakeEntity(SquareHatch()), kMirrored); }},
     {"Insert", [] { return MakeEntity(PinInsert()); }},
@@ -122,14 +149,18 @@ TEST_P(TranslateTest, MovesWhatEzdxfMeasuresByTheOffset) {
   ASSERT_TRUE(before.is_object() && !before.contains("error")) << before;
   ASSERT_TRUE(after.is_object() && !after.contains("error")) << after;
   for (const char* corner : {"min", "max"}) {
-    EXPECT_NEAR(after[corner][0].get<double>(), before[corner][0].get<double>() + kDx, 1e-9) << corner;
-    EXPECT_NEAR(after[corner][1].get<double>(), before[corner][1].get<double>() + kDy, 1e-9) << corner;
+    EXPECT_NEAR(after[corner][0].get<double>(), before[corner][0].get<double>() + kDx, 1e-9)
+        << corner;
+    EXPECT_NEAR(after[corner][1].get<double>(), before[corner][1].get<double>() + kDy, 1e-9)
+        << corner;
     EXPECT_NEAR(after[corner][2].get<double>(), before[corner][2].get<double>(), 1e-9) << corner;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TranslateTest, testing::ValuesIn(kMoves),
-                         [](const testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<MoveCase>& info) {
+                           return info.param.name;
+                         });
 
 // ATTRIBs stand in the drawing, not in the block: left behind, the part numbers of a
 // moved symbol would stay where the symbol was.

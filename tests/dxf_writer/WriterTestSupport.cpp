@@ -1,5 +1,6 @@
 #include "WriterTestSupport.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "engine/dxf/DxfWriter.h"
 
@@ -77,7 +77,8 @@ EzdxfDump DumpWithEzdxf(const std::string& file) {
   return dump;
 }
 
-EzdxfDump WriteAndDump(const dxf::Drawing& drawing, const TempFolder& folder, const std::string& name) {
+EzdxfDump WriteAndDump(const dxf::Drawing& drawing, const TempFolder& folder,
+                       const std::string& name) {
   std::string file = folder.File(name);
   dxf::WriteFile(drawing, file);
   return DumpWithEzdxf(file);

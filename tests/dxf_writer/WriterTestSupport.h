@@ -4,9 +4,8 @@
 // file read back by ezdxf (strict reading, then its audit), dumped as JSON.
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/dxf/DxfModel.h"
 
@@ -49,10 +48,10 @@ EzdxfDump WriteAndDump(const dxf::Drawing& drawing, const TempFolder& folder,
 
 // Skips the test when ezdxf is not there, fails it when ezdxf cannot read the file or its
 // audit finds anything to complain about (errors or repairs).
-#define ASSERT_EZDXF_ACCEPTS(dump)                                                  \
-  do {                                                                              \
-    if (!(dump).available) GTEST_SKIP() << "needs /usr/bin/python3 with ezdxf";     \
-    ASSERT_TRUE((dump).problem.empty()) << (dump).problem;                          \
+#define ASSERT_EZDXF_ACCEPTS(dump)                                                      \
+  do {                                                                                  \
+    if (!(dump).available) GTEST_SKIP() << "needs /usr/bin/python3 with ezdxf";         \
+    ASSERT_TRUE((dump).problem.empty()) << (dump).problem;                              \
     ASSERT_EQ((dump).json["errors"], nlohmann::json::array()) << (dump).json["errors"]; \
     ASSERT_EQ((dump).json["fixes"], nlohmann::json::array()) << (dump).json["fixes"];   \
   } while (false)

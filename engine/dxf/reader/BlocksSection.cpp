@@ -11,7 +11,8 @@ namespace {
 // R13 and later name the layouts *Model_Space and *Paper_Space, *Paper_Space0...;
 // R12 writers use $MODEL_SPACE and $PAPER_SPACE.
 EntitySpace SpaceOfBlock(const std::string& name) {
-  if (strcasecmp(name.c_str(), "*Model_Space") == 0 || strcasecmp(name.c_str(), "$MODEL_SPACE") == 0)
+  if (strcasecmp(name.c_str(), "*Model_Space") == 0 ||
+      strcasecmp(name.c_str(), "$MODEL_SPACE") == 0)
     return EntitySpace::ModelSpace;
   if (strncasecmp(name.c_str(), "*Paper_Space", 12) == 0 ||
       strcasecmp(name.c_str(), "$PAPER_SPACE") == 0)

@@ -9,8 +9,8 @@ namespace dxf::reader {
 namespace {
 
 bool IsStructuralMarker(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kMarkers{
-      "SECTION", "ENDSEC", "EOF", "BLOCK", "ENDBLK", "TABLE", "ENDTAB"};
+  static constexpr std::array<std::string_view, 7> kMarkers{"SECTION", "ENDSEC", "EOF",   "BLOCK",
+                                                            "ENDBLK",  "TABLE",  "ENDTAB"};
   for (std::string_view marker : kMarkers)
     if (name == marker) return true;
   return false;
@@ -37,8 +37,8 @@ void ReadEntityList(ReadContext& ctx, std::vector<Entity>* into, EntitySpace spa
     } else {
       taken = reader(ctx, entity, flags);
     }
-    bool modelSpace = space == EntitySpace::Block ||
-                      (space == EntitySpace::ModelSpace && !flags.paperSpace);
+    bool modelSpace =
+        space == EntitySpace::Block || (space == EntitySpace::ModelSpace && !flags.paperSpace);
     if (!taken || !modelSpace || into == nullptr) {
       ++ctx.drawing.leftOut[kind];
       continue;

@@ -64,7 +64,9 @@ class ReadContext {
   [[noreturn]] void FailUnclosed() const {
     tags.FailAtTag(open_ + " has no " + closer_ + " before " + std::string(tags.Text()));
   }
-  void Warn(const std::string& what) { drawing.warnings.push_back(tags.PlaceOfTag() + ": " + what); }
+  void Warn(const std::string& what) {
+    drawing.warnings.push_back(tags.PlaceOfTag() + ": " + what);
+  }
 
  private:
   std::string open_ = "the drawing", closer_ = "EOF";

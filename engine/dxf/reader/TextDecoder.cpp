@@ -20,9 +20,8 @@ constexpr int kJohabIndex = 4;  // \M+4: Johab, which ICU does not ship
 
 // ICU's own substitute for a single-byte code page is U+001A, a control
 // character that would slip into names and texts unnoticed.
-void SubstituteReplacementCharacter(const void* context, UConverterToUnicodeArgs* args,
-                                    const char*, int32_t, UConverterCallbackReason reason,
-                                    UErrorCode* error) {
+void SubstituteReplacementCharacter(const void* context, UConverterToUnicodeArgs* args, const char*,
+                                    int32_t, UConverterCallbackReason reason, UErrorCode* error) {
   if (reason > UCNV_IRREGULAR) return;
   static const UChar kSubstitute = 0xFFFD;
   *error = U_ZERO_ERROR;
@@ -31,7 +30,8 @@ void SubstituteReplacementCharacter(const void* context, UConverterToUnicodeArgs
 }
 
 bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 int HexValue(char c) {
@@ -120,9 +120,8 @@ std::string TextDecoder::Convert(UConverter* converter, std::string_view bytes) 
   // One byte never yields more than two UTF-16 units.
   std::vector<UChar> units(bytes.size() * 2 + 2);
   UErrorCode error = U_ZERO_ERROR;
-  int32_t length =
-      ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
-                    static_cast<int32_t>(bytes.size()), &error);
+  int32_t length = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()),
+                                 bytes.data(), static_cast<int32_t>(bytes.size()), &error);
   if (U_FAILURE(error)) {
     ++replacements_;
     return "\xEF\xBF\xBD";
@@ -216,13 +215,13 @@ std::string TextDecoder::ResolveEscapes(std::string_view s, Escapes escapes) {
     if ((kind == 'M' || kind == 'm') && i + 3 < s.size()) {
       int index = s[i + 3] - '0';
       int code = Hex4(s, i + 4);
-      UConverter* converter =
-          (code > 0 && index >= 1 && index <= 5 && index != kJohabIndex) ? MultibyteConverter(index)
-                                                                         : nullptr;
+      UConverter* converter = (code > 0 && index >= 1 && index <= 5 && index != kJohabIndex)
+                                  ? MultibyteConverter(index)
+                                  : nullptr;
       if (converter != nullptr || (code > 0 && index == kJohabIndex)) {
         char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-        std::string_view view = bytes[0] == 0 ? std::string_view(bytes + 1, 1)
-                                              : std::string_view(bytes, 2);
+        std::string_view view =
+            bytes[0] == 0 ? std::string_view(bytes + 1, 1) : std::string_view(bytes, 2);
         out += converter != nullptr ? Convert(converter, view) : DecodeJohab(view);
         i += 8;
         continue;

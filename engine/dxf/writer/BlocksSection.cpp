@@ -30,7 +30,8 @@ void WriteBlock(TagWriter& out, Plan& plan, const BlockHandles& handles, const B
   out.String(100, "AcDbBlockBegin");
   out.String(2, block.name);
   // AutoCAD sets the flag itself when a block holds ATTDEFs; readers rely on it.
-  out.Short(70, HasAttributeDefinitions(block) ? block.flags | kHasAttributeDefinitions : block.flags);
+  out.Short(70,
+            HasAttributeDefinitions(block) ? block.flags | kHasAttributeDefinitions : block.flags);
   out.Point(10, block.base);
   out.String(3, block.name);
   out.String(1, "");
@@ -74,7 +75,8 @@ void WriteEntitiesSection(TagWriter& out, Plan& plan, const Drawing& drawing) {
   EntityWriter entities(out, plan.handles);
   for (std::size_t i = 0; i < drawing.entities.size(); ++i) {
     InPlace(EntityPlace(drawing.entities[i], i, nullptr), [&] {
-      entities.Write(drawing.entities[i], plan.entities[i], plan.modelSpace.record, plan.groupsOfEntity[i]);
+      entities.Write(drawing.entities[i], plan.entities[i], plan.modelSpace.record,
+                     plan.groupsOfEntity[i]);
     });
   }
   out.String(0, "ENDSEC");

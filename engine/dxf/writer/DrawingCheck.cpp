@@ -29,8 +29,8 @@ BlockIndex CheckBlockNames(const Drawing& drawing) {
 }
 
 // Positions of the blocks that the entities insert; throws for an undefined one.
-std::vector<std::size_t> InsertedBlocks(const std::vector<Entity>& entities, const BlockIndex& index,
-                                        const Block* owner) {
+std::vector<std::size_t> InsertedBlocks(const std::vector<Entity>& entities,
+                                        const BlockIndex& index, const Block* owner) {
   std::vector<std::size_t> inserted;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     const auto* insert = std::get_if<Insert>(&entities[i].data);
@@ -89,8 +89,9 @@ void CheckGroups(const Drawing& drawing) {
     std::set<std::size_t> seen;
     for (std::size_t member : group.members) {
       if (member >= drawing.entities.size())
-        throw WriteError(place + ": member " + std::to_string(member) + " is not an entity (there are " +
-                         std::to_string(drawing.entities.size()) + ")");
+        throw WriteError(place + ": member " + std::to_string(member) +
+                         " is not an entity (there are " + std::to_string(drawing.entities.size()) +
+                         ")");
       if (!seen.insert(member).second)
         throw WriteError(place + ": member " + std::to_string(member) + " is listed twice");
     }

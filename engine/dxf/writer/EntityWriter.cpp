@@ -82,7 +82,8 @@ void EntityWriter::TextGroups(const Text& text, const EntityCommon& common) {
   if (text.halign != 0) out_.Short(72, text.halign);
   // A justified text is placed by its alignment point; without one, readers would
   // take (0, 0), so the insertion point stands in.
-  if (text.align || text.halign != 0 || text.valign != 0) out_.Point(11, text.align.value_or(text.insert));
+  if (text.align || text.halign != 0 || text.valign != 0)
+    out_.Point(11, text.align.value_or(text.insert));
   Extrusion(common);
 }
 
@@ -149,7 +150,7 @@ void EntityWriter::Body(const Circle& e, const EntityCommon& common) {
 void EntityWriter::Body(const Ellipse& e, const EntityCommon& common) {
   if (e.majorAxis == Vec3{}) throw WriteError("ellipse has no major axis");
   if (!(e.ratio >= kMinEllipseRatio && e.ratio <= 1))
-    throw WriteError("ellipse ratio " + std::to_string(e.ratio) + " is not between 1e-6 and 1");
+    throw WriteError("ellipse ratio " + NumberText(e.ratio) + " is not between 1e-6 and 1");
   out_.String(100, "AcDbEllipse");
   out_.Point(10, e.center);
   out_.Point(11, e.majorAxis);
@@ -231,7 +232,8 @@ void EntityWriter::Body(const Insert& e, const EntityCommon& common) {
 
 // The ATTRIBs have no properties of their own in the model; they take the INSERT's
 // layer, colour, linetype and extrusion, as AutoCAD gives them when it inserts.
-void EntityWriter::Attributes(const Insert& insert, Handle insertHandle, const EntityCommon& common) {
+void EntityWriter::Attributes(const Insert& insert, Handle insertHandle,
+                              const EntityCommon& common) {
   EntityCommon shared = common;
   shared.xdata.clear();
   for (std::size_t i = 0; i < insert.attributes.size(); ++i) {

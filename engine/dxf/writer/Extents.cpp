@@ -1,8 +1,8 @@
 #include "engine/dxf/writer/Extents.h"
 
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string_view>
@@ -34,7 +34,9 @@ Vec3 Unit(const Vec3& a) {
 // extremes of each coordinate lie where its derivative vanishes: t = atan2(v, u) (+ pi).
 void AddEllipticArc(Box& box, const Vec3& center, const Vec3& u, const Vec3& v, double start,
                     double sweep) {
-  auto at = [&](double t) { return Add(center, Add(Scale(u, std::cos(t)), Scale(v, std::sin(t)))); };
+  auto at = [&](double t) {
+    return Add(center, Add(Scale(u, std::cos(t)), Scale(v, std::sin(t))));
+  };
   box.Add(at(start));
   box.Add(at(start + sweep));
   const double uk[] = {u.x, u.y, u.z};
@@ -62,8 +64,8 @@ void AddOcsArc(Box& box, const OcsAxes& axes, const Vec3& center, double radius,
                double endDeg) {
   double start = startDeg * kPi / 180;
   double sweep = Sweep(startDeg, endDeg, 360) * kPi / 180;
-  AddEllipticArc(box, OcsToWorld(axes, center), Scale(axes.x, radius), Scale(axes.y, radius),
-                 start, sweep);
+  AddEllipticArc(box, OcsToWorld(axes, center), Scale(axes.x, radius), Scale(axes.y, radius), start,
+                 sweep);
 }
 
 // The segment from a to b of a polyline with bulge (tan of a quarter of the included
@@ -96,8 +98,8 @@ void AddVertexPath(Box& box, const OcsAxes& axes, const std::vector<Vertex>& ver
 }
 
 std::size_t CodePoints(std::string_view s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // A rectangle [x0, x1] x [y0, y1] of a text's frame (origin, direction, up) in world.
@@ -108,28 +110,31 @@ void AddTextRectangle(Box& box, const Vec3& origin, const Vec3& dir, const Vec3&
 }
 
 // An estimate: every character as wide as the text is high (times the width factor),
-// which is wider than most fonts draw, so the extents rather hold too much than too
-// little.
+// descenders down to 0.4 and accents up to 1.3 heights, which is more than most fonts
+// draw, so the extents rather hold too much than too little.
+constexpr double kBelow = -0.4, kAbove = 1.3;
+
 void AddTextBox(Box& box, const OcsAxes& axes, const Text& text) {
   double angle = text.rotation * kPi / 180;
   Vec3 dir = OcsToWorld(axes, {std::cos(angle), std::sin(angle), 0});
   Vec3 up = OcsToWorld(axes, {-std::sin(angle), std::cos(angle), 0});
   double h = text.height;
-  double w = h * text.widthFactor * static_cast<double>(std::max<std::size_t>(1, CodePoints(text.text)));
+  double w =
+      h * text.widthFactor * static_cast<double>(std::max<std::size_t>(1, CodePoints(text.text)));
   bool justified = text.halign != 0 || text.valign != 0;
   if (!justified || !text.align) {
-    AddTextRectangle(box, OcsToWorld(axes, text.insert), dir, up, 0, w, 0, h);
+    AddTextRectangle(box, OcsToWorld(axes, text.insert), dir, up, 0, w, kBelow * h, kAbove * h);
     return;
   }
   Vec3 anchor = OcsToWorld(axes, *text.align);
   if (text.halign == 3 || text.halign == 5) {  // aligned, fit: between the two points
-    AddTextRectangle(box, OcsToWorld(axes, text.insert), dir, up, 0, 0, 0, h);
-    AddTextRectangle(box, anchor, dir, up, 0, 0, 0, h);
+    AddTextRectangle(box, OcsToWorld(axes, text.insert), dir, up, 0, 0, kBelow * h, kAbove * h);
+    AddTextRectangle(box, anchor, dir, up, 0, 0, kBelow * h, kAbove * h);
     return;
   }
   double x0 = text.halign == 1 || text.halign == 4 ? -w / 2 : text.halign == 2 ? -w : 0;
   double y0 = text.halign == 4 || text.valign == 2 ? -h / 2 : text.valign == 3 ? -h : 0;
-  AddTextRectangle(box, anchor, dir, up, x0, x0 + w, y0, y0 + h);
+  AddTextRectangle(box, anchor, dir, up, x0, x0 + w, y0 + kBelow * h, y0 + kAbove * h);
 }
 
 void AddMTextBox(Box& box, const OcsAxes& axes, const MText& mtext) {
@@ -141,12 +146,17 @@ void AddMTextBox(Box& box, const OcsAxes& axes, const MText& mtext) {
     dir = OcsToWorld(axes, {std::cos(angle), std::sin(angle), 0});
   }
   Vec3 up = Unit(Cross(axes.z, dir));
-  std::string_view text = mtext.plainText.empty() ? std::string_view(mtext.rawText) : mtext.plainText;
+  // The reader's plain text has its paragraphs as line breaks; a text built without it
+  // is measured on its raw form, where \P ends a paragraph.
+  const bool raw = mtext.plainText.empty();
+  std::string_view text = raw ? std::string_view(mtext.rawText) : std::string_view(mtext.plainText);
   std::size_t lines = 1, longest = 0, current = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
+    bool paragraph = raw ? text.compare(i, 2, "\\P") == 0 : text[i] == '\n';
+    if (paragraph) {
       ++lines;
       current = 0;
+      if (raw) ++i;
     } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && text[i] != '\r') {
       longest = std::max(longest, ++current);
     }
@@ -162,7 +172,8 @@ void AddMTextBox(Box& box, const OcsAxes& axes, const MText& mtext) {
 }
 
 void AddSplinePoints(Box& box, const OcsAxes* axes, const Spline& spline, double z) {
-  const std::vector<Vec3>& points = spline.controlPoints.empty() ? spline.fitPoints : spline.controlPoints;
+  const std::vector<Vec3>& points =
+      spline.controlPoints.empty() ? spline.fitPoints : spline.controlPoints;
   for (const Vec3& p : points) box.Add(axes ? OcsToWorld(*axes, {p.x, p.y, z}) : p);
 }
 
@@ -267,7 +278,8 @@ class ExtentsBuilder {
       double x = (p.x - block.base.x) * insert.scale.x + column;
       double y = (p.y - block.base.y) * insert.scale.y + row;
       double z = (p.z - block.base.z) * insert.scale.z;
-      Vec3 local{insert.insert.x + x * c - y * s, insert.insert.y + x * s + y * c, insert.insert.z + z};
+      Vec3 local{insert.insert.x + x * c - y * s, insert.insert.y + x * s + y * c,
+                 insert.insert.z + z};
       return OcsToWorld(axes, local);
     };
     // The array is a lattice, so its first and last copies bound all the others.

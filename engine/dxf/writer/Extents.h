@@ -22,6 +22,9 @@ struct Box {
   void Add(const Box& other);
 };
 
+// What AutoCAD writes as the extents of a drawing without geometry: min above max.
+constexpr double kNoExtents = 1e20;
+
 // The box of the model space entities in world coordinates; empty for no geometry.
 // Expects a drawing that passed CheckDrawing.
 Box DrawingExtents(const Drawing& drawing);

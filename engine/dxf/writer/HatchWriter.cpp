@@ -76,7 +76,8 @@ void WriteEdge(TagWriter& out, const HatchEdge& edge) {
       WriteSplineEdge(out, edge.spline);
       return;
   }
-  throw WriteError("hatch edge type " + std::to_string(static_cast<int>(edge.kind)) + " is unknown");
+  throw WriteError("hatch edge type " + std::to_string(static_cast<int>(edge.kind)) +
+                   " is unknown");
 }
 
 void WritePath(TagWriter& out, const HatchPath& path) {

@@ -14,7 +14,8 @@ void Variable(TagWriter& out, const char* name) { out.String(9, name); }
 
 }  // namespace
 
-void WriteHeaderSection(TagWriter& out, const Drawing& drawing, const Box& extents, Handle handseed) {
+void WriteHeaderSection(TagWriter& out, const Drawing& drawing, const Box& extents,
+                        Handle handseed) {
   out.String(0, "SECTION");
   out.String(2, "HEADER");
   Variable(out, "$ACADVER");

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/dxf/writer/HeaderSection.h"
 #include "engine/dxf/writer/Names.h"
 #include "engine/dxf/writer/TextValues.h"
 
@@ -14,7 +13,8 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, Handle>>;
 
-void Dictionary(TagWriter& out, const char* kind, Handle handle, Handle owner, const Entries& entries) {
+void Dictionary(TagWriter& out, const char* kind, Handle handle, Handle owner,
+                const Entries& entries) {
   out.String(0, kind);
   out.HandleRef(5, handle);
   out.HandleRef(330, owner);
@@ -129,19 +129,22 @@ void WriteClassesSection(TagWriter& out) {
   out.String(0, "ENDSEC");
 }
 
-void WriteObjectsSection(TagWriter& out, const Plan& plan, const Drawing& drawing, const Box& extents) {
+void WriteObjectsSection(TagWriter& out, const Plan& plan, const Drawing& drawing,
+                         const Box& extents) {
   const auto& o = plan.objects;
   out.String(0, "SECTION");
   out.String(2, "OBJECTS");
-  Dictionary(out, "DICTIONARY", o.root, 0,
-             {{"ACAD_GROUP", o.groups}, {"ACAD_LAYOUT", o.layouts}, {"ACAD_PLOTSTYLENAME", o.plotStyles}});
+  Dictionary(
+      out, "DICTIONARY", o.root, 0,
+      {{"ACAD_GROUP", o.groups}, {"ACAD_LAYOUT", o.layouts}, {"ACAD_PLOTSTYLENAME", o.plotStyles}});
 
   std::vector<std::string> names = GroupNames(drawing);
   Entries groups;
   for (std::size_t i = 0; i < names.size(); ++i) groups.emplace_back(names[i], plan.groups[i]);
   Dictionary(out, "DICTIONARY", o.groups, o.root, groups);
 
-  Dictionary(out, "DICTIONARY", o.layouts, o.root, {{"Model", o.modelLayout}, {"Layout1", o.paperLayout}});
+  Dictionary(out, "DICTIONARY", o.layouts, o.root,
+             {{"Model", o.modelLayout}, {"Layout1", o.paperLayout}});
 
   Dictionary(out, "ACDBDICTIONARYWDFLT", o.plotStyles, o.root, {{"Normal", o.normalPlotStyle}});
   out.String(100, "AcDbDictionaryWithDefault");
@@ -152,7 +155,8 @@ void WriteObjectsSection(TagWriter& out, const Plan& plan, const Drawing& drawin
 
   WriteLayout(out, plan, o.modelLayout, "Model", true, plan.modelSpace.record, extents);
   WriteLayout(out, plan, o.paperLayout, "Layout1", false, plan.paperSpace.record, extents);
-  for (std::size_t i = 0; i < drawing.groups.size(); ++i) WriteGroup(out, plan, drawing.groups[i], plan.groups[i]);
+  for (std::size_t i = 0; i < drawing.groups.size(); ++i)
+    WriteGroup(out, plan, drawing.groups[i], plan.groups[i]);
   out.String(0, "ENDSEC");
 }
 

@@ -14,6 +14,7 @@ void WriteClassesSection(TagWriter& out);
 // The OBJECTS section: the root dictionary with ACAD_GROUP (every GROUP), ACAD_LAYOUT
 // (Model and Layout1) and ACAD_PLOTSTYLENAME (Normal), which is what AutoCAD needs
 // to open the file and what ezdxf's audit asks for.
-void WriteObjectsSection(TagWriter& out, const Plan& plan, const Drawing& drawing, const Box& extents);
+void WriteObjectsSection(TagWriter& out, const Plan& plan, const Drawing& drawing,
+                         const Box& extents);
 
 }  // namespace dxf::writer

@@ -15,7 +15,8 @@ Plan MakePlan(const Drawing& drawing) {
   plan.groupsOfEntity.resize(drawing.entities.size());
   for (const Group& group : drawing.groups) {
     plan.groups.push_back(h.New());
-    for (std::size_t member : group.members) plan.groupsOfEntity.at(member).push_back(plan.groups.back());
+    for (std::size_t member : group.members)
+      plan.groupsOfEntity.at(member).push_back(plan.groups.back());
   }
   return plan;
 }

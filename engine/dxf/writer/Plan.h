@@ -39,9 +39,9 @@ struct Plan {
   } objects{};
 
   BlockHandles modelSpace, paperSpace;
-  std::vector<BlockHandles> blocks;        // as Drawing::blocks
-  std::vector<Handle> entities;            // model space, as Drawing::entities
-  std::vector<Handle> groups;              // as Drawing::groups
+  std::vector<BlockHandles> blocks;                 // as Drawing::blocks
+  std::vector<Handle> entities;                     // model space, as Drawing::entities
+  std::vector<Handle> groups;                       // as Drawing::groups
   std::vector<std::vector<Handle>> groupsOfEntity;  // per model space entity
 };
 

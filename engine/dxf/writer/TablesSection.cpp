@@ -80,7 +80,8 @@ void WriteViewports(TagWriter& out, TableWriter& table, const Plan& plan, const 
   table.EndTable();
 }
 
-void WriteLinetypes(TagWriter& out, TableWriter& table, const Plan& plan, const TableContents& contents) {
+void WriteLinetypes(TagWriter& out, TableWriter& table, const Plan& plan,
+                    const TableContents& contents) {
   std::vector<std::string> names{"ByBlock", "ByLayer", "Continuous"};
   names.insert(names.end(), contents.linetypes.names().begin(), contents.linetypes.names().end());
   table.BeginTable("LTYPE", plan.tables.ltype, names.size());
@@ -94,7 +95,8 @@ void WriteLinetypes(TagWriter& out, TableWriter& table, const Plan& plan, const 
   table.EndTable();
 }
 
-void WriteLayers(TagWriter& out, TableWriter& table, const Plan& plan, const TableContents& contents) {
+void WriteLayers(TagWriter& out, TableWriter& table, const Plan& plan,
+                 const TableContents& contents) {
   table.BeginTable("LAYER", plan.tables.layer, contents.layers.size());
   for (const Layer& layer : contents.layers) {
     table.BeginEntry("LAYER", "AcDbLayerTableRecord", layer.name, layer.flags);
@@ -106,7 +108,8 @@ void WriteLayers(TagWriter& out, TableWriter& table, const Plan& plan, const Tab
   table.EndTable();
 }
 
-void WriteStyles(TagWriter& out, TableWriter& table, const Plan& plan, const TableContents& contents) {
+void WriteStyles(TagWriter& out, TableWriter& table, const Plan& plan,
+                 const TableContents& contents) {
   std::vector<std::string> names{"Standard"};
   names.insert(names.end(), contents.styles.names().begin(), contents.styles.names().end());
   table.BeginTable("STYLE", plan.tables.style, names.size());
@@ -140,7 +143,8 @@ void WriteDimensionStyles(TagWriter& out, TableWriter& table, const Plan& plan) 
   table.EndTable();
 }
 
-void WriteBlockRecords(TagWriter& out, TableWriter& table, const Plan& plan, const Drawing& drawing) {
+void WriteBlockRecords(TagWriter& out, TableWriter& table, const Plan& plan,
+                       const Drawing& drawing) {
   table.BeginTable("BLOCK_RECORD", plan.tables.blockRecord, drawing.blocks.size() + 2);
   auto record = [&](const std::string& name, Handle handle, Handle layout) {
     table.BeginEntry("BLOCK_RECORD", "AcDbBlockTableRecord", name, 0, 5, handle);

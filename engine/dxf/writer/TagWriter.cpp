@@ -27,13 +27,8 @@ void TagWriter::String(int code, std::string_view value) {
 
 void TagWriter::Real(int code, double value) {
   if (!std::isfinite(value)) throw WriteError("a number is not finite");
-  // The shortest text that reads back as the same double.
-  char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   Code(code);
-  out_ += text;
-  if (text.find_first_of(".e") == std::string_view::npos) out_ += ".0";
+  out_ += NumberText(value);
   out_ += '\n';
 }
 
@@ -45,7 +40,8 @@ void TagWriter::Int(int code, std::int64_t value) {
 
 void TagWriter::Short(int code, std::int64_t value) {
   if (value < -32768 || value > 32767)
-    throw WriteError("value " + std::to_string(value) + " does not fit group code " + std::to_string(code));
+    throw WriteError("value " + std::to_string(value) + " does not fit group code " +
+                     std::to_string(code));
   Int(code, value);
 }
 
@@ -66,9 +62,18 @@ void TagWriter::Point2(int base, double x, double y) {
   Real(base + 10, y);
 }
 
+std::string NumberText(double value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, result.ptr);
+  if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
 std::string HandleText(Handle handle) {
   char buffer[24];
-  int length = std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(handle));
+  int length =
+      std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(handle));
   return std::string(buffer, static_cast<std::size_t>(length));
 }
 

@@ -29,7 +29,6 @@ class TagWriter {
 
   const std::string& text() const { return out_; }
   std::string Take() { return std::move(out_); }
-  void Append(const std::string& text) { out_ += text; }
 
  private:
   void Code(int code);
@@ -37,5 +36,9 @@ class TagWriter {
 };
 
 std::string HandleText(Handle handle);
+
+// The shortest text that reads back as the same double, with ".0" for whole numbers
+// so that it reads as a real; for values and for messages alike.
+std::string NumberText(double value);
 
 }  // namespace dxf::writer

@@ -19,8 +19,9 @@ std::string EntityPlace(const Entity& entity, std::size_t index, const Block* bl
 
 // Every entity of model space, then of each block in order; `block` is null for model
 // space. Attributes of an INSERT are part of their INSERT and not visited alone.
-void ForEachEntity(const Drawing& drawing,
-                   const std::function<void(const Entity&, std::size_t index, const Block* block)>& visit);
+void ForEachEntity(
+    const Drawing& drawing,
+    const std::function<void(const Entity&, std::size_t index, const Block* block)>& visit);
 
 // Runs `work`; a WriteError from it comes out again with "`place`: " in front, so the
 // message says which part of the drawing could not be written.
