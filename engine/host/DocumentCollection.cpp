@@ -16,7 +16,7 @@
 namespace engine {
 namespace {
 
-enum class FileState { Missing, Drawing };
+enum class FileState { Missing, Present };
 
 FileState Inspect(const std::filesystem::path& file) {
   std::error_code error;
@@ -37,7 +37,7 @@ FileState Inspect(const std::filesystem::path& file) {
                           u"Cannot read " + ToHostString(file) + u": " +
                               platform::FromUtf8(std::generic_category().message(errno)));
   }
-  return FileState::Drawing;
+  return FileState::Present;
 }
 
 }  // namespace

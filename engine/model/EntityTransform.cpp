@@ -253,7 +253,8 @@ dxf::Hatch TransformedHatch(const dxf::Hatch& hatch, const Affine2& m) {
           if (m.Det() < 0) v.bulge = -v.bulge;
         }
       } else {
-        // Bulges cannot follow unequal scales: the path becomes edges.
+        // Bulges cannot follow unequal scales: the path becomes edges, which the loop
+        // below then maps.
         const auto& vertices = path.polyline;
         std::vector<dxf::HatchEdge> edges;
         for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -262,11 +263,11 @@ dxf::Hatch TransformedHatch(const dxf::Hatch& hatch, const Affine2& m) {
           const Vec2 p1{next.x, next.y};
           if (p0 == p1) continue;
           if (BulgeArc(p0, p1, vertices[i].bulge)) {
-            edges.push_back(SplineEdge(BulgeSpline(p0, p1, vertices[i].bulge, m)));
+            edges.push_back(SplineEdge(BulgeSpline(p0, p1, vertices[i].bulge, Affine2{})));
           } else {
             dxf::HatchEdge line;
-            line.start = Mapped(m, {p0.x, p0.y, 0});
-            line.end = Mapped(m, {p1.x, p1.y, 0});
+            line.start = {p0.x, p0.y, 0};
+            line.end = {p1.x, p1.y, 0};
             edges.push_back(line);
           }
         }

@@ -202,4 +202,38 @@ TEST_F(ExplodeSelectionTest, AMemberThatCannotBeFetchedIsReportedAndTheOthersAre
   EXPECT_THAT(Selection(), ElementsAre(first, third));
 }
 
+// Hands out the engine's selection set and counts how often it is asked for it.
+class CountingRad : public host::IRadApplication {
+ public:
+  explicit CountingRad(host::RadApplicationPtr rad) : rad_(std::move(rad)) {}
+  host::VBool Interactive() override { return rad_->Interactive(); }
+  void Interactive(host::VBool value) override { rad_->Interactive(value); }
+  std::shared_ptr<host::IHostApplication> Parent() override { return rad_->Parent(); }
+  host::DocumentPtr ActiveDocument() override { return rad_->ActiveDocument(); }
+  host::SelectSetPtr ActiveSelectSet() override {
+    ++selectSetFetches;
+    return rad_->ActiveSelectSet();
+  }
+  host::DocumentsPtr Documents() override { return rad_->Documents(); }
+  void SetCommandState(std::int32_t command, host::VBool& value) override {
+    rad_->SetCommandState(command, value);
+  }
+  int selectSetFetches = 0;
+
+ private:
+  host::RadApplicationPtr rad_;
+};
+
+TEST_F(ExplodeSelectionTest, FetchesTheSelectionSetForEveryWalkAndEveryAdd) {
+  build_.Insert(u"CLASS", "PIN", 0, 0);  // one Add; its group stays whole
+  build_.Group({build_.Line(u"SYMBOL", 0, 0, 1, 0), build_.Line(u"SYMBOL", 1, 0, 2, 0)});
+  drawing_.SelectAll();
+  auto rad = std::make_shared<CountingRad>(form_.m_oRADApp);
+  form_.m_oRADApp = rad;
+
+  form_.ExplodeSelection();
+
+  EXPECT_EQ(rad->selectSetFetches, 2 + 1 + 2);
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/frmExtractAllAsParts.h"
-#include "tests/commands/FakeHost.h"
+#include "support/CommandsFakeHost.h"
 #include "tests/commands/HiddenFormClose.h"
 #include "tests/commands/HostReporter.h"
 

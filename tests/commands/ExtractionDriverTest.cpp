@@ -11,7 +11,7 @@
 #include "platform/ui/WindowRuntime.h"
 #include "tests/commands/DriverForm.h"
 #include "tests/commands/HostReporter.h"
-#include "tests/commands/FakeHost.h"
+#include "support/CommandsFakeHost.h"
 #include "tests/commands/HiddenFormClose.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/commands/FakeHost.h"
+#include "support/CommandsFakeHost.h"
 
 // Both command forms give input back to the user only when the user closes their
 // hidden window; an unload by code leaves the command as it stands.

@@ -141,11 +141,89 @@ TEST(Convert, BulgedPolylineUnderUnequalScalesKeepsItsCurve) {
   EXPECT_NEAR(DistanceFrom(piece, 2, 1), 2, 1e-9);  // the upper half is not drawn
 }
 
+dxf::Entity HatchOf(dxf::HatchPath path) {
+  dxf::Hatch h;
+  h.paths = {std::move(path)};
+  dxf::Entity e;
+  e.data = h;
+  return e;
+}
+
+// A disc of radius 1 about (1, 0), drawn three ways.
+dxf::HatchPath DiscByArcEdge(bool counterClockwise) {
+  dxf::HatchEdge arc;
+  arc.kind = dxf::HatchEdge::Kind::Arc;
+  arc.center = {1, 0, 0};
+  arc.radius = 1;
+  arc.startAngle = 0;
+  arc.endAngle = 360;
+  arc.counterClockwise = counterClockwise;
+  dxf::HatchPath path;
+  path.edges = {arc};
+  return path;
+}
+dxf::HatchPath DiscByBulges() {
+  dxf::HatchPath path;
+  path.polyline = {V(0, 0, 1), V(2, 0, 1)};
+  return path;
+}
+
+struct HatchCase {
+  std::string name;
+  dxf::HatchPath path;
+  Builder::InsertOptions options;
+};
+
+class ConvertHatch : public testing::TestWithParam<HatchCase> {};
+
+TEST_P(ConvertHatch, KeepsItsFilledAreaUnderAnyPlacement) {
+  const auto piece = ConvertedPiece(HatchOf(GetParam().path), GetParam().options);
+  EXPECT_EQ(piece->Type(), engine::HatchType);
+  const double sx = GetParam().options.scaleX, sy = GetParam().options.scaleY;
+  const double cx = sx, rx = std::fabs(sx), ry = std::fabs(sy);
+  ExpectRect(RangeOf(piece), {cx - rx, -ry, cx + rx, ry});
+  EXPECT_NEAR(DistanceFrom(piece, cx, 0.5 * ry), 0, 1e-9);  // inside
+  EXPECT_NEAR(DistanceFrom(piece, cx + rx + 1, 0), 1, 1e-9);
+  EXPECT_NEAR(DistanceFrom(piece, cx, ry + 2), 2, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hatches, ConvertHatch,
+    testing::Values(
+        HatchCase{"ArcEdgeUnequalScales", DiscByArcEdge(true), {.scaleX = 2}},
+        HatchCase{"ClockwiseArcEdgeMirrored", DiscByArcEdge(false), {.scaleX = -3, .scaleY = 3}},
+        HatchCase{"ClockwiseArcEdgeUnequal", DiscByArcEdge(false), {.scaleY = 0.5}},
+        HatchCase{"BulgesUnequalScales", DiscByBulges(), {.scaleX = 2, .scaleY = 3}},
+        HatchCase{"BulgesMirrored", DiscByBulges(), {.scaleX = -1}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Convert, ClosedPolylineOfLinesAndArcsBecomesOneSplineUnderUnequalScales) {
+  dxf::Polyline p;
+  p.vertices = {V(0, 0), V(2, 0, 1), V(2, 2), V(0, 2)};  // the right side bulges out to x = 3
+  p.closed = true;
+  dxf::Entity e;
+  e.data = p;
+  const auto piece = ConvertedPiece(e, {.scaleX = 2});
+  EXPECT_EQ(piece->Type(), engine::SplineType);
+  ExpectRect(RangeOf(piece), {0, 0, 6, 2});
+  EXPECT_NEAR(DistanceFrom(piece, 6, 1), 0, 1e-9);
+  EXPECT_NEAR(DistanceFrom(piece, 1, -1), 1, 1e-9);
+  EXPECT_NEAR(DistanceFrom(piece, -1, 1), 1, 1e-9);  // the closing side is there
+}
+
 TEST(Convert, MirroredTextCoversTheMirroredBoxAndStaysReadable) {
   const auto piece = ConvertedPiece(Builder::TextEntity("0", "AB", 0, 0), {.scaleX = -1}, 10, 0);
   EXPECT_EQ(piece->Type(), host::TextBoxType);
   EXPECT_EQ(piece->Text(), u"AB");
   ExpectRect(RangeOf(piece), {8.8, 0, 10, 1});
+}
+
+TEST(Convert, TextUnderUnequalScalesStretchesItsBox) {
+  const auto piece =
+      ConvertedPiece(Builder::TextEntity("0", "AB", 0, 0), {.scaleX = 2, .scaleY = 3});
+  ExpectRect(RangeOf(piece), {0, 0, 2.4, 3});
+  const auto turned = ConvertedPiece(Builder::TextEntity("0", "AB", 0, 0), {.rotation = 90});
+  ExpectRect(RangeOf(turned), {-1, 0, 0, 1.2});
 }
 
 TEST(Convert, NestedInsertStaysACompositeWithTheComposedPlacement) {

@@ -117,7 +117,7 @@ class HatchTags {
     // 97 is the fit point count of a spline edge (R2010 on) but also, after the
     // last edge, the count of source objects that ends the edges.
     if (c == 97) {
-      if (false && !fitCountSeen_ &&
+      if (edge_->kind == HatchEdge::Kind::Spline && !fitCountSeen_ &&
           edge_->spline.fitPoints.empty()) {
         fitCountSeen_ = true;
       } else {

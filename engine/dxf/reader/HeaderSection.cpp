@@ -21,9 +21,11 @@ void FinishHeader(ReadContext& ctx) {
   Drawing& drawing = ctx.drawing;
   // A drawing without $ACADVER is an R12 one: later versions cannot do without it.
   if (!ctx.header.versionGiven) drawing.version = "AC1009";
-  if (!ctx.decoder.Configure(drawing.version, drawing.codepage))
+  if (!ctx.decoder.Configure(drawing.version, drawing.codepage) && !ctx.header.codepageWarned) {
+    ctx.header.codepageWarned = true;
     drawing.warnings.push_back(ctx.header.codepagePlace + ": unknown code page " +
                                drawing.codepage + "; text is read as ANSI_1252");
+  }
   drawing.customProperties.clear();
   for (auto& [tag, value] : ctx.header.rawProperties)
     drawing.customProperties.emplace_back(ctx.decoder.Decode(tag), ctx.decoder.Decode(value));

@@ -28,6 +28,7 @@ struct DictionaryEntry {
 // known, which may be only at the end of the header.
 struct HeaderRecord {
   bool versionGiven = false;
+  bool codepageWarned = false;
   std::string codepagePlace;
   std::vector<std::pair<std::string, std::string>> rawProperties;
 };

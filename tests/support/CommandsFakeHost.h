@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/HostApplication.h"
@@ -23,13 +24,40 @@ class Sheet : public host::ISheet {
                        host::String&) override {}
 };
 
+class PropertyStore : public host::IDocumentProperties {
+ public:
+  std::vector<std::pair<host::String, host::String>> items;
+  std::optional<host::String> Get(const host::String& name) override {
+    for (auto& [n, v] : items) {
+      if (n == name) return v;
+    }
+    return std::nullopt;
+  }
+  void Set(const host::String& name, const host::String& value) override {
+    for (auto& [n, v] : items) {
+      if (n == name) {
+        v = value;
+        return;
+      }
+    }
+    items.emplace_back(name, value);
+  }
+  void Remove(const host::String& name) override {
+    std::erase_if(items, [&](const auto& item) { return item.first == name; });
+  }
+  std::vector<std::pair<host::String, host::String>> Items() override { return items; }
+};
+
 class Document : public host::IDocument {
  public:
   host::String path = u"/drawings/";
   host::String name = u"symbol.dxf";
   bool pathFails = false;
   bool nameFails = false;
+  bool closeFails = false;
   host::SheetPtr sheet = std::make_shared<Sheet>();
+  std::shared_ptr<PropertyStore> properties = std::make_shared<PropertyStore>();
+  std::vector<host::VBool> closes;
 
   host::String Path() override {
     if (pathFails) throw Failure(u"Path");
@@ -40,8 +68,25 @@ class Document : public host::IDocument {
     return name;
   }
   host::SheetPtr ActiveSheet() override { return sheet; }
-  host::DocumentPropertiesPtr Properties() override { return nullptr; }
-  void Close(host::VBool) override {}
+  host::DocumentPropertiesPtr Properties() override { return properties; }
+  void Close(host::VBool saveChanges) override {
+    closes.push_back(saveChanges);
+    if (closeFails) throw Failure(u"Close");
+  }
+};
+
+// Open gives the document set for the file, nothing, or raises.
+class DocumentList : public host::IDocuments {
+ public:
+  std::shared_ptr<Document> opens = std::make_shared<Document>();
+  bool openFails = false;
+  std::vector<host::String> opened;
+  std::int32_t Count() override { return 0; }
+  host::DocumentPtr Open(host::String& fileName) override {
+    opened.push_back(fileName);
+    if (openFails) throw Failure(u"Open");
+    return opens;
+  }
 };
 
 class Limner : public host::ILimnerApplication {
@@ -71,6 +116,7 @@ class HostApp;
 class Rad : public host::IRadApplication {
  public:
   std::shared_ptr<Document> document = std::make_shared<Document>();
+  std::shared_ptr<DocumentList> documents = std::make_shared<DocumentList>();
   std::weak_ptr<host::IHostApplication> parent;
   std::vector<host::VBool> interactive;
   std::vector<std::pair<std::int32_t, host::VBool>> commandStates;
@@ -80,7 +126,7 @@ class Rad : public host::IRadApplication {
   std::shared_ptr<host::IHostApplication> Parent() override { return parent.lock(); }
   host::DocumentPtr ActiveDocument() override { return document; }
   host::SelectSetPtr ActiveSelectSet() override { return nullptr; }
-  host::DocumentsPtr Documents() override { return nullptr; }
+  host::DocumentsPtr Documents() override { return documents; }
   void SetCommandState(std::int32_t command, host::VBool& value) override {
     commandStates.emplace_back(command, value);
   }
