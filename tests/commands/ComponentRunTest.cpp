@@ -6,6 +6,7 @@
 #include "engine/host/Host.h"
 #include "engine/host/LimnerApplication.h"
 #include "engine/host/RadApplication.h"
+#include "platform/ui/WindowRuntime.h"
 #include "support/TempRegistry.h"
 
 namespace {
@@ -29,6 +30,22 @@ TEST(ComponentRun, ToggleFlipsTheOptionTwiceBackPassing13006AndTheNewValue) {
   EXPECT_EQ(host.Rad()->CommandStates(),
             (std::vector<engine::CommandStateCall>{{13006, middle}, {13006, before}}));
   EXPECT_EQ(host.CommandsDone(), 2);
+}
+
+TEST(ComponentRun, AnExtractionWithoutADrawingSaysSoAndEnds) {
+  TempRegistry registry;
+  engine::Host host;
+  auto& journal = platform::WindowRuntime::Instance().Journal();
+  journal.Clear();
+  RunCommand(host, u"KT380LMSymbolExtract.Extract", u"_IID_EXTRACT");
+  const auto entries = journal.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  const auto* box = std::get_if<platform::MessageBoxEntry>(&entries[0]);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text, u"Error: You must first load a drawing containing symbols");
+  EXPECT_EQ(box->style, 16);
+  EXPECT_EQ(box->title, u"Limner - Extraction Results");
+  EXPECT_EQ(host.CommandsDone(), 1);
 }
 
 }  // namespace
