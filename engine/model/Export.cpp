@@ -25,7 +25,8 @@ class SymbolWriter {
     out_.version = header.version;
     out_.codepage = header.codepage;
     out_.insUnits = header.insUnits;
-    out_.customProperties = model.CustomProperties();
+    // The drawing's own properties are not the symbol's: the symbol file gets only
+    // those its properties step writes, so no stale class name or kind leaks into it.
     UseLayer("0");
   }
 

@@ -20,7 +20,8 @@ namespace engine {
 //   set: per attribute, in order, a 1000 group with its name and then its value: type 3
 //   as 1071, type 5 as 1040, type 8 as 1000, type 11 as 1070 (-1 or 0).
 // - The layer table holds "0" and every layer the entities and copied blocks use; the
-//   header keeps $INSUNITS; the custom properties of the model are copied.
+//   header keeps $INSUNITS; the model's custom properties are not copied (a
+//   symbol file gets only the properties that are set on it).
 //
 // Raises 5 for an object that is not one of this engine's objects.
 dxf::Drawing ExportSymbol(const Model& model, const std::vector<host::DrawingObjectPtr>& primitives,

@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"Жирный\\Pстрока", "Жирный\r\nстрока"},
         // Without its ';' a code has no end; the text after it is kept.
         PlainCase{"\\H2.5 oops", "2.5 oops"}, PlainCase{"\\Sno end", "\\Sno end"},
+        // Unterminated codes among terminated ones.
+        PlainCase{"\\Sa\\;\\Sb\\;", "\\Sa\\;\\Sb\\;"}, PlainCase{"\\H1\\H2\\Cx", "12x"},
         PlainCase{"\\J unknown", "\\J unknown"}, PlainCase{"trailing\\", "trailing\\"}),
     [](const testing::TestParamInfo<PlainCase>& info) {
       return "Case" + std::to_string(info.index);

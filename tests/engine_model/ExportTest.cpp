@@ -172,7 +172,7 @@ TEST(ExportSymbol, AShearedCompositeIsWrittenAsItsPieces) {
   EXPECT_TRUE(d.blocks.empty());
 }
 
-TEST(ExportSymbol, KeepsUnitsPropertiesAndTheLayersInUse) {
+TEST(ExportSymbol, KeepsUnitsAndTheLayersInUseButNotTheDrawingsProperties) {
   Builder b;
   b.Layer("0");
   b.Layer("USED", 3);
@@ -185,8 +185,7 @@ TEST(ExportSymbol, KeepsUnitsPropertiesAndTheLayersInUse) {
   EXPECT_EQ(LayerNames(d), (std::vector<std::string>{"0", "USED", "UNLISTED"}));
   EXPECT_EQ(d.layers[1].color, 3);
   EXPECT_EQ(d.insUnits, 4);
-  EXPECT_EQ(d.customProperties,
-            (std::vector<std::pair<std::string, std::string>>{{"Author", "me"}}));
+  EXPECT_TRUE(d.customProperties.empty());
 }
 
 class ForeignObject : public host::IDrawingObject {

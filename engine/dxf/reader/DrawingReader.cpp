@@ -71,6 +71,7 @@ Drawing Read(reader::TagReader& tags) {
   // Without a header there is no $ACADVER; only R12 drawings may leave it out.
   if (!sawHeader) drawing.version = "AC1009";
   if (!sawEof) drawing.warnings.push_back(tags.name() + ": the file ends without EOF");
+  reader::DecodeCustomProperties(ctx);
   reader::ResolveGroups(ctx);
   if (ctx.decoder.replacements() > 0)
     drawing.warnings.push_back(tags.name() + ": " + std::to_string(ctx.decoder.replacements()) +

@@ -26,9 +26,6 @@ void FinishHeader(ReadContext& ctx) {
     drawing.warnings.push_back(ctx.header.codepagePlace + ": unknown code page " +
                                drawing.codepage + "; text is read as ANSI_1252");
   }
-  drawing.customProperties.clear();
-  for (auto& [tag, value] : ctx.header.rawProperties)
-    drawing.customProperties.emplace_back(ctx.decoder.Decode(tag), ctx.decoder.Decode(value));
 }
 
 // From the current tag to the ENDSEC.
@@ -56,11 +53,12 @@ void ReadVariables(ReadContext& ctx) {
       if (c == 30) drawing.insBase.z = ctx.tags.Real();
     } else if (variable == "$CUSTOMPROPERTYTAG" && c == 1) {
       header.rawProperties.emplace_back(std::string(ctx.tags.Text()), std::string());
+      header.propertyAwaitsValue = true;
     } else if (variable == "$CUSTOMPROPERTY" && c == 1) {
       // A value without its tag is kept with an empty tag rather than dropped.
-      if (header.rawProperties.empty() || !header.rawProperties.back().second.empty())
-        header.rawProperties.emplace_back();
+      if (!header.propertyAwaitsValue) header.rawProperties.emplace_back();
       header.rawProperties.back().second = ctx.tags.Text();
+      header.propertyAwaitsValue = false;
     }
   }
   if (!ctx.IsMarker("ENDSEC")) ctx.FailUnclosed();
@@ -72,6 +70,11 @@ void ReadVariables(ReadContext& ctx) {
 void ReadHeaderSection(ReadContext& ctx) {
   ctx.Advance();
   ReadVariables(ctx);
+}
+
+void DecodeCustomProperties(ReadContext& ctx) {
+  for (auto& [tag, value] : ctx.header.rawProperties)
+    ctx.drawing.customProperties.emplace_back(ctx.decoder.Decode(tag), ctx.decoder.Decode(value));
 }
 
 void ContinueHeaderSection(ReadContext& ctx) {

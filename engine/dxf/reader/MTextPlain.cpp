@@ -22,17 +22,40 @@ bool TakesArgument(char code) {
   }
 }
 
-// The end of a stack's argument: the first ';' that is not escaped.
-std::size_t StackEnd(std::string_view s, std::size_t from) {
-  for (std::size_t i = from; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      ++i;
-    } else if (s[i] == ';') {
-      return i;
-    }
+// Finds the ';' that ends a code's argument. A search that found none is
+// remembered, so that text full of unterminated codes is not searched to its
+// end once per code, which would take time quadratic in its length.
+class ArgumentEnds {
+ public:
+  explicit ArgumentEnds(std::string_view s) : s_(s) {}
+
+  // The first ';' from `from` on.
+  std::size_t Plain(std::size_t from) {
+    if (from >= noPlainFrom_) return std::string_view::npos;
+    std::size_t end = s_.find(';', from);
+    if (end == std::string_view::npos) noPlainFrom_ = from;
+    return end;
   }
-  return std::string_view::npos;
-}
+
+  // The first ';' from `from` on that is not escaped: a stack may hold "\;".
+  std::size_t Unescaped(std::size_t from) {
+    if (from >= noUnescapedFrom_) return std::string_view::npos;
+    for (std::size_t i = from; i < s_.size(); ++i) {
+      if (s_[i] == '\\' && i + 1 < s_.size()) {
+        ++i;
+      } else if (s_[i] == ';') {
+        return i;
+      }
+    }
+    noUnescapedFrom_ = from;
+    return std::string_view::npos;
+  }
+
+ private:
+  std::string_view s_;
+  std::size_t noPlainFrom_ = std::string_view::npos;
+  std::size_t noUnescapedFrom_ = std::string_view::npos;
+};
 
 // "a^b", "a/b" and "a#b" all read "a/b"; a lone half (super- or subscript) reads
 // as itself.
@@ -59,6 +82,7 @@ void AppendStack(std::string& out, std::string_view stack) {
 }  // namespace
 
 std::string MTextPlainText(std::string_view s) {
+  ArgumentEnds ends(s);
   std::string out;
   out.reserve(s.size());
   std::size_t i = 0;
@@ -108,7 +132,7 @@ std::string MTextPlainText(std::string_view s) {
         i += 2;
         continue;
       case 'S': {
-        std::size_t end = StackEnd(s, i + 2);
+        std::size_t end = ends.Unescaped(i + 2);
         if (end == std::string_view::npos) break;
         AppendStack(out, s.substr(i + 2, end - i - 2));
         i = end + 1;
@@ -116,7 +140,7 @@ std::string MTextPlainText(std::string_view s) {
       }
       default:
         if (TakesArgument(code)) {
-          std::size_t end = s.find(';', i + 2);
+          std::size_t end = ends.Plain(i + 2);
           // Without its ';' the code has no clear end; keep the text after it
           // rather than lose it.
           i = end == std::string_view::npos ? i + 2 : end + 1;

@@ -29,6 +29,7 @@ struct DictionaryEntry {
 struct HeaderRecord {
   bool versionGiven = false;
   bool codepageWarned = false;
+  bool propertyAwaitsValue = false;  // a $CUSTOMPROPERTYTAG was read, its value not yet
   std::string codepagePlace;
   std::vector<std::pair<std::string, std::string>> rawProperties;
 };

@@ -10,6 +10,9 @@ void ReadHeaderSection(ReadContext& ctx);
 // section. Group code 9 belongs to the header alone, so they are taken as more
 // of it, from the current (9, name) tag to the next ENDSEC.
 void ContinueHeaderSection(ReadContext& ctx);
+// Custom properties are decoded once the whole file is read: the header's code
+// page may come after them, and the header may come in parts.
+void DecodeCustomProperties(ReadContext& ctx);
 void ReadTablesSection(ReadContext& ctx);
 void ReadBlocksSection(ReadContext& ctx);
 void ReadEntitiesSection(ReadContext& ctx);
