@@ -139,7 +139,8 @@ TEST_F(Extract, AllAsPartsNamesEveryPrimitiveForThisRunOnly) {
                             "--all-as-parts", "on", "--report", "-"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(json::parse(run.out)["all_as_parts"], true);
-  for (const auto& entity : CheckWithEzdxf(box.Folder() / "all.sym")["entities"]) {
+  const json symbol = CheckWithEzdxf(box.Folder() / "all.sym");
+  for (const auto& entity : symbol["entities"]) {
     EXPECT_TRUE(entity["xdata"].contains("_ConnectPoint")) << entity.dump();
   }
   const auto toggle = box.Run({"toggle-all-as-parts"});
