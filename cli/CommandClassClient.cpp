@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/Registry.h"
 #include "platform/Strings.h"
 
 namespace cli {
@@ -20,8 +19,8 @@ std::string HexCode(platform::HRESULT hr) {
 std::optional<platform::Guid> RegisteredClass(const std::u16string& progId) {
   platform::Guid clsid;
   if (platform::Failed(platform::CLSIDFromProgID(progId, &clsid))) return std::nullopt;
-  const std::string path = RegisteredLibraryPath(clsid);
-  if (path.empty() || !std::filesystem::exists(path)) return std::nullopt;
+  const auto path = platform::RegisteredServerPath(clsid);
+  if (!path || !std::filesystem::exists(*path)) return std::nullopt;
   return clsid;
 }
 
@@ -44,32 +43,6 @@ platform::Guid InterfaceFromResource(const std::string& libraryPath, const std::
 
 }  // namespace
 
-std::string RegisteredLibraryPath(const platform::Guid& clsid) {
-  const std::u16string keyPath =
-      u"Software\\Classes\\CLSID\\" + clsid.ToString() + u"\\InprocServer32";
-  platform::HKEY key = nullptr;
-  if (platform::RegOpenKeyExW(platform::HKEY_CURRENT_USER, keyPath.c_str(), 0,
-                              platform::KEY_QUERY_VALUE, &key) != platform::ERROR_SUCCESS) {
-    return {};
-  }
-  platform::DWORD type = 0;
-  platform::DWORD size = 0;
-  std::string path;
-  if (platform::RegQueryValueExW(key, u"", nullptr, &type, nullptr, &size) ==
-          platform::ERROR_SUCCESS &&
-      type == platform::REG_SZ && size >= 2) {
-    std::u16string text(size / 2, u'\0');
-    if (platform::RegQueryValueExW(key, u"", nullptr, &type,
-                                   reinterpret_cast<platform::BYTE*>(text.data()), &size) ==
-        platform::ERROR_SUCCESS) {
-      while (!text.empty() && text.back() == u'\0') text.pop_back();
-      path = platform::ToUtf8(text);
-    }
-  }
-  platform::RegCloseKey(key);
-  return path;
-}
-
 platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& progId,
                                                          const std::u16string& interfaceResource,
                                                          const std::string& libraryPath) {
@@ -88,7 +61,8 @@ platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& p
                                libraryPath);
     }
   }
-  const platform::Guid iid = InterfaceFromResource(RegisteredLibraryPath(*clsid), interfaceResource);
+  const platform::Guid iid =
+      InterfaceFromResource(platform::RegisteredServerPath(*clsid).value_or(""), interfaceResource);
   platform::ComPtr<host::ICommandClass> command;
   const platform::HRESULT hr = platform::CoCreateInstance(*clsid, nullptr, iid, command.PutVoid());
   if (platform::Failed(hr) || !command) {

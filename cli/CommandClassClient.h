@@ -16,7 +16,4 @@ platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& p
                                                          const std::u16string& interfaceResource,
                                                          const std::string& libraryPath);
 
-// The library path registered for a class, empty when none.
-std::string RegisteredLibraryPath(const platform::Guid& clsid);
-
 }  // namespace cli

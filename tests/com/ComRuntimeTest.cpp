@@ -53,7 +53,7 @@ std::string PathOfLibc() {
 }
 
 TEST(ClassObjectTable, ProgramsOwnClassComesFirstUntilRevoked) {
-  ScopedRegistry registry;
+  TempRegistry registry;
   // The registry names a library that does not exist: only the program's own class
   // object can answer while it is registered.
   ASSERT_TRUE(WriteString(ServerKey(kClass), u"", u"/nowhere/missing.so"));
@@ -94,8 +94,8 @@ struct ServerCase {
 class BrokenServer : public testing::TestWithParam<ServerCase> {};
 
 TEST_P(BrokenServer, ReportsWhyTheClassCannotBeLoaded) {
-  ScopedRegistry registry;
-  const auto server = GetParam().server(registry.Folder());
+  TempRegistry registry;
+  const auto server = GetParam().server(registry.Folder().string());
   if (server) {
     ASSERT_TRUE(WriteString(ServerKey(kClass), u"", platform::FromUtf8(*server)));
   }
@@ -139,8 +139,8 @@ struct RegisterCase {
 class RegisterBrokenServer : public testing::TestWithParam<RegisterCase> {};
 
 TEST_P(RegisterBrokenServer, FailsWithoutTouchingTheRegistry) {
-  ScopedRegistry registry;
-  const std::string library = GetParam().library(registry.Folder());
+  TempRegistry registry;
+  const std::string library = GetParam().library(registry.Folder().string());
   EXPECT_EQ(platform::RegisterServer(library), GetParam().expected);
   EXPECT_EQ(platform::UnregisterServer(library), GetParam().expected);
   EXPECT_TRUE(KeysBelow(u"Software").empty());
@@ -182,7 +182,7 @@ struct ProgIdCase {
 class ProgIdLookup : public testing::TestWithParam<ProgIdCase> {};
 
 TEST_P(ProgIdLookup, AnswersOnlyForAWellFormedRegistration) {
-  ScopedRegistry registry;
+  TempRegistry registry;
   const ProgIdCase& c = GetParam();
   ASSERT_TRUE(
       WriteString(u"Software\\Classes\\" + c.registeredAt + u"\\CLSID", u"", c.registeredClsid));

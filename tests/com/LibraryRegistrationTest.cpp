@@ -69,7 +69,7 @@ class RegisteredLibrary : public testing::TestWithParam<ClassCase> {
   }
   void TearDown() override { platform::CoFreeUnusedLibraries(); }
 
-  ScopedRegistry registry_;
+  TempRegistry registry_;
 };
 
 TEST_P(RegisteredLibrary, WritesTheClassKeys) {
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Classes, RegisteredLibrary, testing::Values(kExtract, k
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LibraryRegistration, CreatingAgainAfterTheLibraryWasLetGoLoadsItAgain) {
-  ScopedRegistry registry;
+  TempRegistry registry;
   ASSERT_EQ(platform::RegisterServer(LIMNER_LIBRARY_PATH), platform::S_OK);
   for (int round = 0; round < 2; ++round) {
     ComPtr<IUnknown> instance;
@@ -175,7 +175,7 @@ TEST(LibraryRegistration, CreatingAgainAfterTheLibraryWasLetGoLoadsItAgain) {
 }
 
 TEST(LibraryRegistration, UnregisteringLeavesNoKeyOfOursAndTouchesNothingElse) {
-  ScopedRegistry registry;
+  TempRegistry registry;
   // Another component's registration, which must come through untouched.
   const std::u16string otherClass = u"CLSID\\{11111111-2222-3333-4444-555555555555}";
   ASSERT_TRUE(WriteString(Key(otherClass), u"", u"Other"));
@@ -201,7 +201,7 @@ TEST(LibraryRegistration, UnregisteringLeavesNoKeyOfOursAndTouchesNothingElse) {
 }
 
 TEST(LibraryRegistration, UnregisteringAFreshRegistryLeavesOnlyTheEmptyClassFolders) {
-  ScopedRegistry registry;
+  TempRegistry registry;
   ASSERT_EQ(platform::RegisterServer(LIMNER_LIBRARY_PATH), platform::S_OK);
   ASSERT_EQ(platform::UnregisterServer(LIMNER_LIBRARY_PATH), platform::S_OK);
   // Unregistering twice is no failure: the keys are gone either way.
@@ -210,7 +210,7 @@ TEST(LibraryRegistration, UnregisteringAFreshRegistryLeavesOnlyTheEmptyClassFold
 }
 
 TEST(LibraryRegistration, RegisteringAgainReplacesWhatAnEarlierRegistrationLeft) {
-  ScopedRegistry registry;
+  TempRegistry registry;
   const std::u16string server = Key(u"CLSID\\" + CLSID_Extract.ToString() + u"\\InprocServer32");
   ASSERT_TRUE(WriteString(server, u"", u"/old/place/KT380LMSymbolExtract.so"));
   ASSERT_TRUE(WriteString(server, u"Stale", u"left over"));

@@ -227,12 +227,12 @@ struct CraftedCase {
 class CraftedFile : public testing::TestWithParam<CraftedCase> {};
 
 TEST_P(CraftedFile, GivesTheResourceOnlyWhenTheFileHoldsIt) {
-  ScopedRegistry scratch;
+  TempRegistry scratch;
   for (bool is64 : {true, false}) {
     for (bool little : {true, false}) {
       ElfParts parts = Standard(is64, little);
       GetParam().spoil(parts);
-      const std::string file = WriteFile(scratch.Folder(), "crafted.so", Serialise(parts));
+      const std::string file = WriteFile(scratch.Folder().string(), "crafted.so", Serialise(parts));
       EXPECT_EQ(platform::ReadModuleResource(file, u"CUSTOM", GetParam().asked),
                 GetParam().expected)
           << (is64 ? "64-bit " : "32-bit ") << (little ? "little-endian" : "big-endian");
@@ -314,22 +314,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CraftedFile, TheLibraryCutShortGivesNothing) {
-  ScopedRegistry scratch;
+  TempRegistry scratch;
   std::ifstream in(LIMNER_LIBRARY_PATH, std::ios::binary);
   const std::string library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(library.size(), 1000u);
   for (std::size_t keep : {std::size_t{16}, library.size() / 2, library.size() - 1}) {
-    const std::string file = WriteFile(scratch.Folder(), "cut.so", library.substr(0, keep));
+    const std::string file = WriteFile(scratch.Folder().string(), "cut.so", library.substr(0, keep));
     EXPECT_EQ(platform::ReadModuleResource(file, u"CUSTOM", u"_IID_EXTRACT"), std::nullopt) << keep;
   }
 }
 
 TEST(CraftedFile, NoFileOrNoRegularFileGivesNothing) {
-  ScopedRegistry scratch;
-  const std::string fifo = scratch.Folder() + "/fifo";
+  TempRegistry scratch;
+  const std::string fifo = scratch.Folder().string() + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // A FIFO without a writer would block a reader that waits for one.
-  for (const std::string& path : {scratch.Folder() + "/missing.so", scratch.Folder(), fifo,
+  for (const std::string& path : {scratch.Folder().string() + "/missing.so", scratch.Folder().string(), fifo,
                                   std::string("/dev/zero"), std::string()}) {
     EXPECT_EQ(platform::ReadModuleResource(path, u"CUSTOM", u"ONE"), std::nullopt) << path;
   }

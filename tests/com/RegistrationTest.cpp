@@ -26,7 +26,7 @@ class LibraryPath : public testing::TestWithParam<PathCase> {};
 
 // The host loads the library by the registered text, so it must name the file exactly.
 TEST_P(LibraryPath, IsRegisteredExactlyOrNotAtAll) {
-  ScopedRegistry registry;
+  TempRegistry registry;
   const PathCase& c = GetParam();
   EXPECT_EQ(RegisterLibraryClasses(c.path),
             c.registrable ? platform::S_OK : platform::SELFREG_E_CLASS);
@@ -50,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Registration, FailsWhenTheRegistryCannotBeWritten) {
-  ScopedRegistry scratch;
+  TempRegistry scratch;
   // The registry's folder would have to be made below a plain file.
-  const std::string file = WriteFile(scratch.Folder(), "plain", "x");
+  const std::string file = WriteFile(scratch.Folder().string(), "plain", "x");
   setenv("LIMNER_REGISTRY", (file + "/registry.sqlite").c_str(), 1);
   EXPECT_EQ(RegisterLibraryClasses("/opt/limner/KT380LMSymbolExtract.so"),
             platform::SELFREG_E_CLASS);

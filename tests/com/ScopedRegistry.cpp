@@ -34,24 +34,6 @@ void Collect(HKEY key, const std::u16string& prefix, std::set<std::u16string>& o
 
 }  // namespace
 
-ScopedRegistry::ScopedRegistry() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "limner-com-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-  folder_ = pattern;
-  if (const char* old = std::getenv("LIMNER_REGISTRY")) previous_ = old;
-  setenv("LIMNER_REGISTRY", (folder_ + "/registry.sqlite").c_str(), 1);
-}
-
-ScopedRegistry::~ScopedRegistry() {
-  if (previous_) {
-    setenv("LIMNER_REGISTRY", previous_->c_str(), 1);
-  } else {
-    unsetenv("LIMNER_REGISTRY");
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
-
 std::set<std::u16string> KeysBelow(const std::u16string& root) {
   std::set<std::u16string> keys;
   HKEY key = nullptr;

@@ -4,21 +4,8 @@
 #include <set>
 #include <string>
 
-// A registry of its own for one test: LIMNER_REGISTRY points at a file in a fresh
-// temporary folder for the object's lifetime.
-class ScopedRegistry {
- public:
-  ScopedRegistry();
-  ~ScopedRegistry();
-  ScopedRegistry(const ScopedRegistry&) = delete;
-  ScopedRegistry& operator=(const ScopedRegistry&) = delete;
+#include "support/TempRegistry.h"
 
-  const std::string& Folder() const { return folder_; }
-
- private:
-  std::string folder_;
-  std::optional<std::string> previous_;
-};
 
 // Paths of every key below HKEY_CURRENT_USER\<root>, relative to it, "A\B" for nested keys.
 std::set<std::u16string> KeysBelow(const std::u16string& root);

@@ -36,18 +36,6 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, error);
 }
 
-ScopedRegistry::ScopedRegistry(const std::filesystem::path& file) {
-  if (const char* previous = std::getenv("LIMNER_REGISTRY")) previous_ = previous;
-  setenv("LIMNER_REGISTRY", file.c_str(), 1);
-}
-
-ScopedRegistry::~ScopedRegistry() {
-  if (previous_) {
-    setenv("LIMNER_REGISTRY", previous_->c_str(), 1);
-  } else {
-    unsetenv("LIMNER_REGISTRY");
-  }
-}
 
 std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

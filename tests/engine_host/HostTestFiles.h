@@ -23,18 +23,6 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// Points the per-user registry at a fresh file for the life of the object.
-class ScopedRegistry {
- public:
-  explicit ScopedRegistry(const std::filesystem::path& file);
-  ~ScopedRegistry();
-  ScopedRegistry(const ScopedRegistry&) = delete;
-  ScopedRegistry& operator=(const ScopedRegistry&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
-
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "support/TempRegistry.h"
 #include "HostTestFiles.h"
 #include "engine/host/Host.h"
 #include "engine/host/LimnerApplication.h"
@@ -10,7 +11,6 @@
 namespace engine {
 namespace {
 
-using engine_host_test::ScopedRegistry;
 using engine_host_test::TempFolder;
 
 class LimnerApplicationTest : public ::testing::Test {
@@ -49,8 +49,7 @@ class LimnerApplicationTest : public ::testing::Test {
     platform::RegCloseKey(key);
   }
 
-  TempFolder folder_;
-  ScopedRegistry registry_{folder_ / "registry.sqlite"};
+  TempRegistry registry_;
 };
 
 TEST_F(LimnerApplicationTest, OptionIsOffUntilSetAndSurvivesANewHost) {

@@ -12,7 +12,7 @@ namespace {
 using namespace platform;
 
 TEST(RegistryKeys, OpeningAMissingKeyFailsAndCreatesNothing) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   for (const char16_t* path : {u"Missing", u"Software\\Missing", u"Software\\Missing\\Deeper"}) {
     SCOPED_TRACE(ToUtf8(path));
     HKEY key = HKEY_CURRENT_USER;
@@ -32,7 +32,7 @@ TEST(RegistryKeys, OpeningAMissingKeyFailsAndCreatesNothing) {
 }
 
 TEST(RegistryKeys, CreatingMakesEveryMissingKeyAlongThePath) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   struct Case {
     const char16_t* path;
     DWORD disposition;
@@ -60,7 +60,7 @@ TEST(RegistryKeys, CreatingMakesEveryMissingKeyAlongThePath) {
 }
 
 TEST(RegistryKeys, MalformedPathsAreRefused) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   Key existing;
   CreateKey(existing, u"A");
   for (const char16_t* path : {u"\\A", u"A\\\\B", u"\\"}) {
@@ -75,7 +75,7 @@ TEST(RegistryKeys, MalformedPathsAreRefused) {
 }
 
 TEST(RegistryKeys, NamesMatchWhateverTheirCaseAndKeepTheirSpelling) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   struct Case {
     const char16_t* created;
     const char16_t* opened;
@@ -107,7 +107,7 @@ TEST(RegistryKeys, NamesMatchWhateverTheirCaseAndKeepTheirSpelling) {
 }
 
 TEST(RegistryKeys, EnumerationIsCaselessAlphabeticalAndChecksTheBuffer) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   Key root;
   CreateKey(root, u"Root");
   for (const char16_t* name : {u"beta", u"Alpha", u"GAMMA"}) {
@@ -182,7 +182,7 @@ TEST(RegistryKeys, AccessRightsOfTheHandleAreChecked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "access " << c.access << ", operation " << static_cast<int>(c.operation));
-    ScopedRegistryFile registry;
+    TempRegistry registry;
     Key setup;
     CreateKey(setup, u"Settings\\Existing");
     CreateKey(setup, u"Settings");
@@ -199,7 +199,7 @@ TEST(RegistryKeys, AccessRightsOfTheHandleAreChecked) {
 }
 
 TEST(RegistryKeys, OnlyLiveHandlesAreAccepted) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   Key key;
   CreateKey(key, u"Settings");
   const HKEY handle = key.Release();
@@ -217,7 +217,7 @@ TEST(RegistryKeys, OnlyLiveHandlesAreAccepted) {
 }
 
 TEST(RegistryKeys, DeletingAKeyNeedsItToHaveNoSubKeys) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   Key key;
   CreateKey(key, u"A\\B\\C");
   EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"A\\B"), ERROR_ACCESS_DENIED);
@@ -230,7 +230,7 @@ TEST(RegistryKeys, DeletingAKeyNeedsItToHaveNoSubKeys) {
 }
 
 TEST(RegistryKeys, AHandleToADeletedKeyReportsItDeleted) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   Key key;
   CreateKey(key, u"Gone");
   ASSERT_EQ(SetValue(key.Get(), u"Value", REG_DWORD, DwordBytes(1)), ERROR_SUCCESS);
@@ -249,7 +249,7 @@ TEST(RegistryKeys, AHandleToADeletedKeyReportsItDeleted) {
 }
 
 TEST(RegistryKeys, DeletingATreeRemovesEverythingBelowIt) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   Key deep;
   CreateKey(deep, u"Tree\\A\\B\\C");
   ASSERT_EQ(SetValue(deep.Get(), u"V", REG_DWORD, DwordBytes(1)), ERROR_SUCCESS);
@@ -269,7 +269,7 @@ TEST(RegistryKeys, DeletingATreeRemovesEverythingBelowIt) {
 }
 
 TEST(RegistryKeys, DeletingATreeWithoutSubKeyEmptiesTheKeyAndKeepsIt) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   Key tree;
   CreateKey(tree, u"Tree");
   ASSERT_EQ(SetValue(tree.Get(), u"V", REG_DWORD, DwordBytes(1)), ERROR_SUCCESS);

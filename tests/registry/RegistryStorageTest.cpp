@@ -66,7 +66,7 @@ class ScopedEnvironment {
 };
 
 TEST(RegistryStorage, TheFileIsFoundThroughTheEnvironment) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   const std::string folder = registry.Folder().string();
   const std::string config = folder + "/xdg";
   struct Case {
@@ -94,7 +94,7 @@ TEST(RegistryStorage, TheFileIsFoundThroughTheEnvironment) {
 }
 
 TEST(RegistryStorage, ReadsNeverCreateTheDatabase) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   registry.PointAt(registry.Folder() / "config" / "limner" / "registry.sqlite");
   Key key;
   EXPECT_EQ(OpenKey(key, u"Software"), ERROR_FILE_NOT_FOUND);
@@ -104,7 +104,7 @@ TEST(RegistryStorage, ReadsNeverCreateTheDatabase) {
 }
 
 TEST(RegistryStorage, TheFirstWriteMakesAPrivateFileInPrivateFolders) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   const auto config = registry.Folder() / "config";
   registry.PointAt(config / "limner" / "registry.sqlite");
   ASSERT_EQ(WriteSetting(u"Software\\Limner", 7), ERROR_SUCCESS);
@@ -114,7 +114,7 @@ TEST(RegistryStorage, TheFirstWriteMakesAPrivateFileInPrivateFolders) {
 }
 
 TEST(RegistryStorage, EachFileIsItsOwnRegistryAndKeepsWhatWasWritten) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   const auto first = registry.File();
   const auto second = registry.Folder() / "second.sqlite";
   ASSERT_EQ(WriteSetting(u"Software\\Limner", 1), ERROR_SUCCESS);
@@ -135,7 +135,7 @@ TEST(RegistryStorage, EachFileIsItsOwnRegistryAndKeepsWhatWasWritten) {
 }
 
 TEST(RegistryStorage, AFileRemovedAndMadeAgainIsANewRegistry) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   ASSERT_EQ(WriteSetting(u"Software\\Limner", 1), ERROR_SUCCESS);
   std::filesystem::remove(registry.File());
   EXPECT_FALSE(ReadSetting(u"Software\\Limner"));
@@ -144,7 +144,7 @@ TEST(RegistryStorage, AFileRemovedAndMadeAgainIsANewRegistry) {
 }
 
 TEST(RegistryStorage, AnotherProcessSeesWhatWasWritten) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   ASSERT_EQ(WriteSetting(u"Software\\Limner", 41), ERROR_SUCCESS);
   const int code = RunInChild(
       [] {
@@ -157,7 +157,7 @@ TEST(RegistryStorage, AnotherProcessSeesWhatWasWritten) {
 }
 
 TEST(RegistryStorage, TwoProcessesWritingAtOnceBothSucceed) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   ASSERT_EQ(WriteSetting(u"Shared", 0), ERROR_SUCCESS);
   constexpr int kWrites = 100;
   auto writeMany = [](const std::u16string& prefix) {
@@ -178,7 +178,7 @@ TEST(RegistryStorage, TwoProcessesWritingAtOnceBothSucceed) {
 }
 
 TEST(RegistryStorage, AnUnusableLocationGivesAnErrorCode) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   const auto blocker = registry.Folder() / "not-a-folder";
   std::ofstream(blocker) << "x";
   registry.PointAt(blocker / "registry.sqlite");
@@ -194,7 +194,7 @@ TEST(RegistryStorage, AnUnusableLocationGivesAnErrorCode) {
 }
 
 TEST(RegistryStorage, AFolderTheUserCannotWriteGivesAccessDenied) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   const auto locked = registry.Folder() / "locked";
   std::filesystem::create_directory(locked);
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all |
@@ -208,7 +208,7 @@ TEST(RegistryStorage, AFolderTheUserCannotWriteGivesAccessDenied) {
 }
 
 TEST(RegistryStorage, ACorruptFileGivesAnErrorCodeAndIsLeftAlone) {
-  ScopedRegistryFile registry;
+  TempRegistry registry;
   const std::string garbage(4096, '\x5A');
   std::ofstream(registry.File(), std::ios::binary) << garbage;
   Key key;

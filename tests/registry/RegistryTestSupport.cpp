@@ -11,33 +11,6 @@ namespace registry_test {
 
 using namespace platform;
 
-ScopedRegistryFile::ScopedRegistryFile() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "registry_XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  folder_ = pattern;
-  // An unprivileged child must be able to enter it.
-  std::filesystem::permissions(
-      folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                   std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                   std::filesystem::perms::others_exec);
-  if (const char* previous = std::getenv("LIMNER_REGISTRY")) previous_ = previous;
-  PointAt(folder_ / "registry.sqlite");
-}
-
-ScopedRegistryFile::~ScopedRegistryFile() {
-  if (previous_) {
-    setenv("LIMNER_REGISTRY", previous_->c_str(), 1);
-  } else {
-    unsetenv("LIMNER_REGISTRY");
-  }
-  std::error_code error;
-  std::filesystem::remove_all(folder_, error);
-}
-
-void ScopedRegistryFile::PointAt(const std::filesystem::path& file) {
-  file_ = file;
-  setenv("LIMNER_REGISTRY", file.c_str(), 1);
-}
 
 void Key::Reset() {
   if (key_) RegCloseKey(key_);

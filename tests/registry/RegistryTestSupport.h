@@ -8,28 +8,10 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "support/TempRegistry.h"
 
 namespace registry_test {
 
-// A folder of its own for one test, with LIMNER_REGISTRY pointing at a database file
-// in it that does not exist yet; both are undone afterwards.
-class ScopedRegistryFile {
- public:
-  ScopedRegistryFile();
-  ~ScopedRegistryFile();
-  ScopedRegistryFile(const ScopedRegistryFile&) = delete;
-  ScopedRegistryFile& operator=(const ScopedRegistryFile&) = delete;
-
-  const std::filesystem::path& Folder() const { return folder_; }
-  const std::filesystem::path& File() const { return file_; }
-  // Points the registry at another file for the rest of the test.
-  void PointAt(const std::filesystem::path& file);
-
- private:
-  std::filesystem::path folder_;
-  std::filesystem::path file_;
-  std::optional<std::string> previous_;
-};
 
 // Closes the key it holds.
 class Key {

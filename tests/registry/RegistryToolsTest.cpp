@@ -60,7 +60,7 @@ class RegistryToolsTest : public testing::Test {
     return QueryValue(key.Get(), valueName);
   }
 
-  ScopedRegistryFile registry_;
+  TempRegistry registry_;
 };
 
 TEST_F(RegistryToolsTest, AReadFromAMissingKeyGivesTheDefaultAndCreatesNothing) {

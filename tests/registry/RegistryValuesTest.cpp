@@ -16,7 +16,7 @@ class RegistryValues : public testing::Test {
   void SetUp() override { CreateKey(key_, u"Settings"); }
   HKEY Settings() const { return key_.Get(); }
 
-  ScopedRegistryFile registry_;
+  TempRegistry registry_;
   Key key_;
 };
 

@@ -1,31 +1,26 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
-// Points the process's registry at a fresh file for one test and removes it after.
+// A registry of its own for one test: LIMNER_REGISTRY points at a database file, not
+// yet made, in a fresh folder; both are undone when the object goes.
 class TempRegistry {
  public:
-  TempRegistry() {
-    char pattern[] = "/tmp/limner-registry-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    const char* previous = std::getenv("LIMNER_REGISTRY");
-    if (previous) previous_ = previous;
-    ::setenv("LIMNER_REGISTRY", (folder_ / "registry.sqlite").c_str(), 1);
-  }
-  ~TempRegistry() {
-    if (previous_.empty()) {
-      ::unsetenv("LIMNER_REGISTRY");
-    } else {
-      ::setenv("LIMNER_REGISTRY", previous_.c_str(), 1);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  TempRegistry();
+  ~TempRegistry();
+  TempRegistry(const TempRegistry&) = delete;
+  TempRegistry& operator=(const TempRegistry&) = delete;
+
+  // Others may enter the folder, so a test can run a child as another user.
   const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& File() const { return file_; }
+  // Points the registry at another file for the rest of the test.
+  void PointAt(const std::filesystem::path& file);
 
  private:
   std::filesystem::path folder_;
-  std::string previous_;
+  std::filesystem::path file_;
+  std::optional<std::string> previous_;
 };

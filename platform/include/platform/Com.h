@@ -121,6 +121,9 @@ using DllUnregisterServerFn = HRESULT (*)();
 // Class identifier registered for a ProgID under the current user's classes key.
 HRESULT CLSIDFromProgID(std::u16string_view progId, Guid* clsid);
 
+// The full path of the library registered for a class, when there is one.
+std::optional<std::string> RegisteredServerPath(const Guid& clsid);
+
 // The class factory of a class: from the in-process table first, else from the
 // library registered for the class (loaded once by its registered path).
 HRESULT CoGetClassObject(const Guid& clsid, const Guid& iid, void** object);

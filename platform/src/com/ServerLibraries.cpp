@@ -76,6 +76,13 @@ HRESULT LoadServer(const std::string& path, std::shared_ptr<ServerLibrary>* resu
 
 }  // namespace
 
+std::optional<std::string> RegisteredServerPath(const Guid& clsid) {
+  const auto path =
+      com_detail::ReadClassesDefault(u"CLSID\\" + clsid.ToString() + u"\\InprocServer32");
+  if (!path || path->empty()) return std::nullopt;
+  return ToUtf8(*path);
+}
+
 HRESULT CoGetClassObject(const Guid& clsid, const Guid& iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
@@ -88,13 +95,13 @@ HRESULT CoGetClassObject(const Guid& clsid, const Guid& iid, void** object) {
     return hr;
   }
   const std::u16string clsidText = clsid.ToString();
-  const auto path = com_detail::ReadClassesDefault(u"CLSID\\" + clsidText + u"\\InprocServer32");
-  if (!path || path->empty()) {
+  const auto path = RegisteredServerPath(clsid);
+  if (!path) {
     return Fail(REGDB_E_CLASSNOTREG,
                 "class " + ToUtf8(clsidText) + " has no library registered for the current user");
   }
   std::shared_ptr<ServerLibrary> server;
-  if (const HRESULT hr = LoadServer(ToUtf8(*path), &server); Failed(hr)) return hr;
+  if (const HRESULT hr = LoadServer(*path, &server); Failed(hr)) return hr;
   const HRESULT hr = server->getClassObject(&clsid, &iid, object);
   if (Failed(hr)) {
     *object = nullptr;
