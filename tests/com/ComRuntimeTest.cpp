@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ScopedRegistry.h"
+#include "RegistryReading.h"
 #include "platform/Com.h"
 #include "platform/Strings.h"
 

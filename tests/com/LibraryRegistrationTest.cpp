@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "ScopedRegistry.h"
+#include "RegistryReading.h"
 #include "commands/ClassIdentity.h"
 #include "platform/Com.h"
 #include "platform/Strings.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ScopedRegistry.h"
+#include "RegistryReading.h"
 #include "platform/Com.h"
 
 namespace {

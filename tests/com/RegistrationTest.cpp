@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ScopedRegistry.h"
+#include "RegistryReading.h"
 #include "commands/ClassIdentity.h"
 #include "commands/Registration.h"
 #include "platform/Com.h"

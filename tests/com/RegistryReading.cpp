@@ -1,4 +1,4 @@
-#include "ScopedRegistry.h"
+#include "RegistryReading.h"
 
 #include <stdlib.h>
 
