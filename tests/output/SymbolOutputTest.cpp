@@ -73,10 +73,18 @@ class Output : public ::testing::Test {
     host::String file = u"/out/r.sym";
     form.SetSymbolProperties(file, definition);
   }
+  void Save() {
+    host::SheetPtr sheetPtr = sheet;
+    host::String file = u"/out/r.sym";
+    std::int32_t count = 1;
+    DrawingObjects primitives(1);
+    form.SaveSymbol(sheetPtr, file, count, primitives, symbol);
+  }
   const std::vector<host::VBool>& Closes() const { return app->rad->documents->opens->closes; }
 
   std::shared_ptr<fake::HostApp> app = fake::MakeHost();
   frmSymbolExtract form;
+  std::shared_ptr<WritingSheet> sheet = std::make_shared<WritingSheet>();
   SymbolDefinition symbol;
   Calls calls;
   std::string failOn;
@@ -149,12 +157,7 @@ TEST_F(Output, NoEditorIsReportedAndTheDocumentClosedWithoutSaving) {
 TEST_F(Output, AFailingCloseAfterAFailureGoesBackToSaveSymbolWhichReportsIt) {
   failOn = "WriteProperties";
   app->rad->documents->opens->closeFails = true;
-  auto sheet = std::make_shared<WritingSheet>();
-  host::SheetPtr sheetPtr = sheet;
-  host::String file = u"/out/r.sym";
-  std::int32_t count = 1;
-  DrawingObjects primitives(1);
-  form.SaveSymbol(sheetPtr, file, count, primitives, symbol);
+  Save();
   ASSERT_EQ(reporter->Reports().size(), 2u);
   EXPECT_EQ(reporter->Reports()[0].procedure, u"SetSymbolProperties");
   EXPECT_EQ(reporter->Reports()[1].procedure, u"SaveSymbol");
@@ -164,12 +167,7 @@ TEST_F(Output, AFailingCloseAfterAFailureGoesBackToSaveSymbolWhichReportsIt) {
 TEST_F(Output, SaveSymbolWritesWithTheDatumThenGivesTheFileItsProperties) {
   symbol.DatumX = 100;
   symbol.DatumY = 50;
-  auto sheet = std::make_shared<WritingSheet>();
-  host::SheetPtr sheetPtr = sheet;
-  host::String file = u"/out/r.sym";
-  std::int32_t count = 1;
-  DrawingObjects primitives(1);
-  form.SaveSymbol(sheetPtr, file, count, primitives, symbol);
+  Save();
   EXPECT_EQ(sheet->datums, (std::vector<std::pair<double, double>>{{100, 50}}));
   EXPECT_EQ(app->rad->documents->opened, std::vector<host::String>{u"/out/r.sym"});
   EXPECT_EQ(Closes(), std::vector<host::VBool>{host::kTrue});
@@ -178,13 +176,8 @@ TEST_F(Output, SaveSymbolWritesWithTheDatumThenGivesTheFileItsProperties) {
 // A failed write leaves whatever older file stands at that path: it must not be
 // opened and given this extraction's properties.
 TEST_F(Output, AFailedWriteIsReportedAndThePathLeftAlone) {
-  auto sheet = std::make_shared<WritingSheet>();
   sheet->fails = true;
-  host::SheetPtr sheetPtr = sheet;
-  host::String file = u"/out/r.sym";
-  std::int32_t count = 1;
-  DrawingObjects primitives(1);
-  form.SaveSymbol(sheetPtr, file, count, primitives, symbol);
+  Save();
   ASSERT_EQ(reporter->Reports().size(), 1u);
   EXPECT_EQ(reporter->Reports()[0].procedure, u"SaveSymbol");
   EXPECT_EQ(reporter->Reports()[0].description, u"cannot write the file");
