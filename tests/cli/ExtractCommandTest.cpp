@@ -193,6 +193,37 @@ TEST_F(Extract, AFailedWriteIsReportedAndLeavesTheOldFileAsItWas) {
   }
 }
 
+struct SelectionCase {
+  const char* name;
+  std::vector<std::string> flags;
+  int selected;
+};
+
+class Selecting : public ::testing::TestWithParam<SelectionCase> {};
+
+// The resistor drawing: 3 pieces of geometry on SYMBOL, 2 part names with 2 leaders,
+// 1 datum point, 1 extent outline and 7 class texts, all at the top level.
+TEST_P(Selecting, SelectsWhatTheFlagsSay) {
+  LimnerSandbox box;
+  const auto drawing = box.Example("resistor.dxf");
+  std::vector<std::string> arguments{"extract", drawing.string(), "--batch", "--report", "-"};
+  arguments.insert(arguments.end(), GetParam().flags.begin(), GetParam().flags.end());
+  const auto run = box.Run(arguments);
+  ASSERT_FALSE(run.out.empty()) << run.err;
+  EXPECT_EQ(json::parse(run.out)["selected"], GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Selecting,
+    ::testing::Values(SelectionCase{"Everything", {}, 16},
+                      SelectionCase{"OneLayer", {"--layer", "SYMBOL"}, 3},
+                      SelectionCase{"TwoLayers", {"--layer", "SYMBOL", "--layer", "POINTS"}, 4},
+                      SelectionCase{"LayerNamesAreExact", {"--layer", "symbol"}, 0},
+                      SelectionCase{"WindowAroundTheResistor", {"--window", "94,47,106,53"}, 2},
+                      SelectionCase{"WindowCornersInAnyOrder", {"--window", "106,53,94,47"}, 2},
+                      SelectionCase{"WindowAndLayer", {"--window", "80,40,120,60", "--layer", "POINTS"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BadRun {
   const char* name;
   std::vector<std::string> arguments;
