@@ -1,5 +1,3 @@
-#include <optional>
-
 #include "analysis/LayerNames.h"
 #include "analysis/ObjectRequired.h"
 #include "analysis/SelectionWalk.h"
@@ -18,25 +16,6 @@ bool KeepsGroupsWhole(const host::String& layer) {
   return layer == kClassLayer || layer == kExtentLayer || layer == kPointsLayer;
 }
 
-std::optional<SelectionWalk> StartWalk(const host::RadApplicationPtr& radApp) {
-  try {
-    return SelectionWalk(ActiveSelectSetOf(radApp));
-  } catch (const host::HostError& error) {
-    ReportHostError(error, kProcedure);
-    return std::nullopt;
-  }
-}
-
-// No object when the walk is over or cannot go on.
-host::DrawingObjectPtr NextObject(SelectionWalk& walk) {
-  try {
-    return walk.Next();
-  } catch (const host::HostError& error) {
-    ReportHostError(error, kProcedure);
-    return nullptr;
-  }
-}
-
 void AddToSelection(const host::RadApplicationPtr& radApp, const host::DrawingObjectPtr& object) {
   try {
     ActiveSelectSetOf(radApp)->Add(object);
@@ -48,9 +27,8 @@ void AddToSelection(const host::RadApplicationPtr& radApp, const host::DrawingOb
 // Every composite, on any layer, becomes a group in the selection; the composite
 // itself is left to the host (converting takes it out of the drawing).
 void ConvertComposites(const host::RadApplicationPtr& radApp) {
-  std::optional<SelectionWalk> walk = StartWalk(radApp);
-  if (!walk) return;
-  while (host::DrawingObjectPtr object = NextObject(*walk)) {
+  ReportingSelectionWalk walk(radApp, kProcedure);
+  while (host::DrawingObjectPtr object = walk.Next()) {
     std::int32_t type = 0;
     try {
       type = object->Type();
@@ -90,9 +68,8 @@ bool IsGroupToExplode(host::IDrawingObject& object) {
 // Runs after the conversion walk, so that it meets the groups that walk added. The
 // walk is live: members added here are met later, so nested groups open up too.
 void ExplodeGroups(const host::RadApplicationPtr& radApp) {
-  std::optional<SelectionWalk> walk = StartWalk(radApp);
-  if (!walk) return;
-  while (host::DrawingObjectPtr group = NextObject(*walk)) {
+  ReportingSelectionWalk walk(radApp, kProcedure);
+  while (host::DrawingObjectPtr group = walk.Next()) {
     if (!IsGroupToExplode(*group)) continue;
     std::int32_t count = 0;
     try {

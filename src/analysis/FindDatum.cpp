@@ -1,5 +1,3 @@
-#include <optional>
-
 #include "analysis/LayerNames.h"
 #include "analysis/Paragraphs.h"
 #include "analysis/SelectionWalk.h"
@@ -36,23 +34,8 @@ void ReadCoordinate(double& target, double (host::IDrawingObject::*coordinate)()
 bool frmSymbolExtract::FindDatum(double& x, double& y, host::String& message) {
   bool result = true;
   bool found = false;
-  std::optional<SelectionWalk> walk;
-  try {
-    walk.emplace(ActiveSelectSetOf(m_oRADApp));
-  } catch (const host::HostError& error) {
-    ReportHostError(error, kProcedure);
-    return result;
-  }
-  for (;;) {
-    host::DrawingObjectPtr object;
-    try {
-      object = walk->Next();
-    } catch (const host::HostError& error) {
-      ReportHostError(error, kProcedure);
-      return result;
-    }
-    if (!object) return result;
-
+  ReportingSelectionWalk walk(m_oRADApp, kProcedure);
+  while (host::DrawingObjectPtr object = walk.Next()) {
     std::int32_t type = 0;
     try {
       if (object->Layer() != kPointsLayer) continue;
@@ -75,4 +58,5 @@ bool frmSymbolExtract::FindDatum(double& x, double& y, host::String& message) {
     ReadCoordinate(x, &host::IDrawingObject::x, *object);
     ReadCoordinate(y, &host::IDrawingObject::y, *object);
   }
+  return result;
 }

@@ -1,5 +1,3 @@
-#include <optional>
-
 #include "analysis/LayerNames.h"
 #include "analysis/Paragraphs.h"
 #include "analysis/SelectionWalk.h"
@@ -56,12 +54,8 @@ void PlaceByHeight(ClassTextCollection& texts, const host::DrawingObjectPtr& tex
 bool frmSymbolExtract::ProcessClassInfo(ClassTextCollection& texts, host::String& message) {
   bool result = true;
   Origins there, placed;
-  std::optional<SelectionWalk> walk;
-  if (!Guarded([&] { walk.emplace(ActiveSelectSetOf(m_oRADApp)); })) return result;
-  for (;;) {
-    host::DrawingObjectPtr object;
-    if (!Guarded([&] { object = walk->Next(); }) || !object) return result;
-
+  ReportingSelectionWalk walk(m_oRADApp, kProcedure);
+  while (host::DrawingObjectPtr object = walk.Next()) {
     // A layer that cannot be read does not rule the object out; its type decides.
     bool onClassLayer = true;
     Guarded([&] { onClassLayer = object->Layer() == kClassLayer; });
@@ -86,4 +80,5 @@ bool frmSymbolExtract::ProcessClassInfo(ClassTextCollection& texts, host::String
       result = false;
     }
   }
+  return result;
 }

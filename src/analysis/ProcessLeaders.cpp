@@ -1,5 +1,3 @@
-#include <optional>
-
 #include "analysis/LayerNames.h"
 #include "analysis/ObjectRequired.h"
 #include "analysis/SelectionWalk.h"
@@ -16,23 +14,8 @@ std::int32_t frmSymbolExtract::ProcessLeaders(const DrawingObjects& partNameBoxe
                                               const DrawingObjects& primitives,
                                               host::String& messageText, host::VBool& warningFlag) {
   std::int32_t leaderCount = 0;
-  std::optional<SelectionWalk> walk;
-  try {
-    walk.emplace(ActiveSelectSetOf(m_oRADApp));
-  } catch (const host::HostError& error) {
-    ReportHostError(error, kProcedure);
-    return leaderCount;
-  }
-  for (;;) {
-    host::DrawingObjectPtr object;
-    try {
-      object = walk->Next();
-    } catch (const host::HostError& error) {
-      ReportHostError(error, kProcedure);
-      return leaderCount;
-    }
-    if (!object) return leaderCount;
-
+  ReportingSelectionWalk walk(m_oRADApp, kProcedure);
+  while (host::DrawingObjectPtr object = walk.Next()) {
     try {
       if (object->Layer() != kPartNamesLayer) continue;
       if (object->Type() != host::LineType) continue;
@@ -55,4 +38,5 @@ std::int32_t frmSymbolExtract::ProcessLeaders(const DrawingObjects& partNameBoxe
       ReportHostError(error, kProcedure);
     }
   }
+  return leaderCount;
 }

@@ -1,5 +1,3 @@
-#include <optional>
-
 #include "analysis/LayerNames.h"
 #include "analysis/SelectionWalk.h"
 #include "commands/frmSymbolExtract.h"
@@ -24,23 +22,8 @@ void Append(std::int32_t& count, DrawingObjects& objects, const host::DrawingObj
 void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects& primitives,
                                     std::int32_t& partNameCount, DrawingObjects& partNameBoxes,
                                     double& xmin, double& ymin, double& xmax, double& ymax) {
-  std::optional<SelectionWalk> walk;
-  try {
-    walk.emplace(ActiveSelectSetOf(m_oRADApp));
-  } catch (const host::HostError& error) {
-    ReportHostError(error, kProcedure);
-    return;
-  }
-  for (;;) {
-    host::DrawingObjectPtr object;
-    try {
-      object = walk->Next();
-    } catch (const host::HostError& error) {
-      ReportHostError(error, kProcedure);
-      return;
-    }
-    if (!object) return;
-
+  ReportingSelectionWalk walk(m_oRADApp, kProcedure);
+  while (host::DrawingObjectPtr object = walk.Next()) {
     try {
       const host::String layer = object->Layer();
       if (layer == kPartNamesLayer) {

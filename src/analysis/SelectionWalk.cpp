@@ -1,6 +1,7 @@
 #include "analysis/SelectionWalk.h"
 
 #include "analysis/ObjectRequired.h"
+#include "support/ErrorReporting.h"
 
 host::SelectSetPtr ActiveSelectSetOf(const host::RadApplicationPtr& radApp) {
   host::SelectSetPtr set = RequireObject(radApp).ActiveSelectSet();
@@ -14,3 +15,24 @@ SelectionWalk::SelectionWalk(host::SelectSetPtr set)
 }
 
 host::DrawingObjectPtr SelectionWalk::Next() { return enumerator_->Next(); }
+
+ReportingSelectionWalk::ReportingSelectionWalk(const host::RadApplicationPtr& radApp,
+                                               const char16_t* procedure)
+    : procedure_(procedure) {
+  try {
+    walk_.emplace(ActiveSelectSetOf(radApp));
+  } catch (const host::HostError& error) {
+    ReportHostError(error, procedure_);
+  }
+}
+
+host::DrawingObjectPtr ReportingSelectionWalk::Next() {
+  if (!walk_) return nullptr;
+  try {
+    return walk_->Next();
+  } catch (const host::HostError& error) {
+    ReportHostError(error, procedure_);
+    walk_.reset();
+    return nullptr;
+  }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "host/RadApplication.h"
 
 // The RAD application's current selection set. Callers fetch it anew for every walk
@@ -19,4 +21,17 @@ class SelectionWalk {
  private:
   host::SelectSetPtr set_;
   host::SelectSetEnumeratorPtr enumerator_;
+};
+
+// A walk for a reader that traps its own errors: a failure to fetch the set, start
+// the walk or move on is reported under the reader's name and ends the walk.
+class ReportingSelectionWalk {
+ public:
+  ReportingSelectionWalk(const host::RadApplicationPtr& radApp, const char16_t* procedure);
+  // No object when the walk is over or cannot go on.
+  host::DrawingObjectPtr Next();
+
+ private:
+  std::optional<SelectionWalk> walk_;
+  const char16_t* procedure_;
 };
