@@ -147,6 +147,10 @@ TEST_F(UnreadableFile, Folder) {
   EXPECT_EQ(MessageOf(folder_), folder_.string() + ": cannot open: Is a directory");
 }
 
+TEST_F(UnreadableFile, Device) {
+  EXPECT_EQ(MessageOf("/dev/zero"), "/dev/zero: cannot open: not a regular file");
+}
+
 TEST_F(UnreadableFile, NoPermission) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   auto path = folder_ / "locked.dxf";

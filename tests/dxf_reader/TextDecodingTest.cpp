@@ -83,6 +83,23 @@ TEST(TextDecoder, ReplacesBytesACodepageDoesNotMapNotWithAControlCharacter) {
   EXPECT_EQ(decoder.replacements(), 1u);
 }
 
+// Conversion runs through a buffer of a few thousand UTF-16 units; characters
+// beyond the first plane are two units and may straddle its end.
+TEST(TextDecoder, LongTextComesThroughWhole) {
+  std::string text = "x";
+  for (int i = 0; i < 5000; ++i) text += "😀Д";
+  TextDecoder decoder;
+  decoder.Configure("AC1032", "");
+  EXPECT_EQ(decoder.Decode(text), text);
+  EXPECT_EQ(decoder.replacements(), 0u);
+
+  std::string cyrillic(20000, '\xC4');
+  decoder.Configure("AC1015", "ANSI_1251");
+  std::string decoded = decoder.Decode(cyrillic);
+  EXPECT_EQ(decoded.size(), 40000u);
+  EXPECT_EQ(decoded.substr(39998), "Д");
+}
+
 TEST(TextDecoder, FallsBackToAnsi1252ForAnUnknownCodepage) {
   TextDecoder decoder;
   EXPECT_FALSE(decoder.Configure("AC1015", "ANSI_9999"));

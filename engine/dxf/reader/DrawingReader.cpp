@@ -75,7 +75,7 @@ Drawing Read(reader::TagReader& tags) {
   reader::ResolveGroups(ctx);
   if (ctx.decoder.replacements() > 0)
     drawing.warnings.push_back(tags.name() + ": " + std::to_string(ctx.decoder.replacements()) +
-                               " bytes of text were not valid and read as U+FFFD");
+                               " invalid byte sequences in text, read as U+FFFD");
   return drawing;
 }
 
@@ -91,10 +91,14 @@ Drawing ReadBuffer(std::string_view bytes, const std::string& nameForMessages) {
 Drawing ReadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw ReadError(path + ": cannot open: " + std::strerror(errno));
+  // A device or a pipe has no end that bounds what is read from it (/dev/zero
+  // would be one endless line); drawings are files.
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    int error = S_ISDIR(info.st_mode) ? EISDIR : 0;
     ::close(fd);
-    throw ReadError(path + ": cannot open: " + std::strerror(EISDIR));
+    throw ReadError(path +
+                    ": cannot open: " + (error != 0 ? std::strerror(error) : "not a regular file"));
   }
   reader::ByteInput input(fd, path);
   if (input.AtEnd()) throw ReadError(path + ": the file is empty");

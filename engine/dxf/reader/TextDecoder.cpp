@@ -2,11 +2,10 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <charconv>
-#include <vector>
+#include <iterator>
 
 #include "engine/dxf/reader/CodepageNames.h"
 #include "engine/dxf/reader/JohabDecoder.h"
@@ -116,24 +115,66 @@ bool TextDecoder::Configure(std::string_view version, std::string_view codepage)
 }
 
 std::string TextDecoder::Convert(UConverter* converter, std::string_view bytes) {
-  if (converter == nullptr) return std::string(bytes);
-  // One byte never yields more than two UTF-16 units.
-  std::vector<UChar> units(bytes.size() * 2 + 2);
-  UErrorCode error = U_ZERO_ERROR;
-  int32_t length = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()),
-                                 bytes.data(), static_cast<int32_t>(bytes.size()), &error);
-  if (U_FAILURE(error)) {
-    ++replacements_;
-    return "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(bytes.size());
+  if (converter == nullptr) {
+    // No converter at all (ICU without its data): keep what is plain ASCII.
+    for (char c : bytes) {
+      if (static_cast<unsigned char>(c) < 0x80) {
+        out += c;
+      } else {
+        out += "\uFFFD";
+        ++replacements_;
+      }
+    }
+    return out;
   }
-  std::string out(static_cast<std::size_t>(length) * 3 + 1, '\0');
-  int32_t written = 0;
-  int32_t substitutions = 0;
-  error = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, units.data(), length,
-                     static_cast<UChar32>(kReplacement), &substitutions, &error);
-  replacements_ += static_cast<std::size_t>(substitutions);
-  out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(written) : 0);
+  // Through a small buffer, so that a value of any length converts without a
+  // buffer sized after it; a surrogate pair cut by the buffer's end is carried.
+  ucnv_resetToUnicode(converter);
+  const char* source = bytes.data();
+  const char* const limit = source + bytes.size();
+  UChar units[4096];
+  char16_t carried = 0;
+  for (;;) {
+    UChar* target = units;
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_toUnicode(converter, &target, units + std::size(units), &source, limit, nullptr, true,
+                   &error);
+    bool more = error == U_BUFFER_OVERFLOW_ERROR;
+    if (U_FAILURE(error) && !more) {
+      out += "\uFFFD";
+      ++replacements_;
+      break;
+    }
+    for (const UChar* unit = units; unit != target; ++unit) {
+      char16_t u = static_cast<char16_t>(*unit);
+      if (carried != 0) {
+        if (u >= 0xDC00 && u <= 0xDFFF) {
+          AppendUtf8(out,
+                     0x10000 + ((static_cast<char32_t>(carried) - 0xD800) << 10) + (u - 0xDC00));
+          carried = 0;
+          continue;
+        }
+        AppendUtf8(out, kReplacement);
+        ++replacements_;
+        carried = 0;
+      }
+      if (u >= 0xD800 && u <= 0xDBFF) {
+        carried = u;
+      } else if (u >= 0xDC00 && u <= 0xDFFF) {
+        AppendUtf8(out, kReplacement);
+        ++replacements_;
+      } else {
+        AppendUtf8(out, u);
+      }
+    }
+    if (!more) break;
+  }
+  if (carried != 0) {
+    AppendUtf8(out, kReplacement);
+    ++replacements_;
+  }
   return out;
 }
 
