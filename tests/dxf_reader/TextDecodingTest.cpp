@@ -5,12 +5,12 @@
 #include <ostream>
 #include <string>
 
-#include "engine/dxf/reader/SpecialCodes.h"
+#include "engine/dxf/reader/PercentCodes.h"
 #include "engine/dxf/reader/TextDecoder.h"
 
 namespace {
 
-using dxf::reader::ResolveSpecialCodes;
+using dxf::reader::ResolvePercentCodes;
 using dxf::reader::TextDecoder;
 
 struct CodepageCase {
@@ -162,15 +162,15 @@ struct SpecialCase {
   friend void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.text; }
 };
 
-class SpecialCodes : public testing::TestWithParam<SpecialCase> {};
+class PercentCodes : public testing::TestWithParam<SpecialCase> {};
 
-TEST_P(SpecialCodes, AreResolved) {
+TEST_P(PercentCodes, AreResolved) {
   TextDecoder decoder;
   decoder.Configure("AC1015", GetParam().codepage);
-  EXPECT_EQ(ResolveSpecialCodes(GetParam().text, decoder), GetParam().expected);
+  EXPECT_EQ(ResolvePercentCodes(GetParam().text, decoder), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SpecialCodes,
+INSTANTIATE_TEST_SUITE_P(Table, PercentCodes,
                          testing::Values(SpecialCase{"ANSI_1252", "%%c50", "\u230050"},
                                          SpecialCase{"ANSI_1252", "%%C50 %%D %%P", "\u230050 ° ±"},
                                          SpecialCase{"ANSI_1252", "45%%d %%p0.1", "45° ±0.1"},
@@ -188,10 +188,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SpecialCodes,
                            return "Case" + std::to_string(info.index);
                          });
 
-TEST(SpecialCodes, NumberIsACodePointFromR2007On) {
+TEST(PercentCodes, NumberIsACodePointFromR2007On) {
   TextDecoder decoder;
   decoder.Configure("AC1021", "");
-  EXPECT_EQ(ResolveSpecialCodes("%%192", decoder), "À");
+  EXPECT_EQ(ResolvePercentCodes("%%192", decoder), "À");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "engine/dxf/reader/EntityReaders.h"
 #include "engine/dxf/reader/MTextPlain.h"
-#include "engine/dxf/reader/SpecialCodes.h"
+#include "engine/dxf/reader/PercentCodes.h"
 
 namespace dxf::reader {
 
@@ -19,7 +19,7 @@ void ReadTextTags(ReadContext& ctx, EntityCommon& common, EntityFlags& flags, Te
     }
     switch (c) {
       case 1:
-        text.text = ResolveSpecialCodes(ctx.Text(), ctx.decoder);
+        text.text = ResolvePercentCodes(ctx.Text(), ctx.decoder);
         break;
       case 2:
         if (kind != TextKind::Text) text.tag = ctx.Text();
@@ -118,7 +118,7 @@ bool ReadMTextEntity(ReadContext& ctx, Entity& entity, EntityFlags& flags) {
     }
   });
   mtext.rawText = ctx.decoder.Decode(chunks + last, TextDecoder::Escapes::MText);
-  mtext.plainText = ResolveSpecialCodes(MTextPlainText(mtext.rawText), ctx.decoder);
+  mtext.plainText = ResolvePercentCodes(MTextPlainText(mtext.rawText), ctx.decoder);
   entity.data = std::move(mtext);
   return true;
 }

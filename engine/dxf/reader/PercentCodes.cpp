@@ -1,4 +1,4 @@
-#include "engine/dxf/reader/SpecialCodes.h"
+#include "engine/dxf/reader/PercentCodes.h"
 
 #include <cctype>
 
@@ -8,7 +8,7 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-std::string ResolveSpecialCodes(std::string_view s, TextDecoder& decoder) {
+std::string ResolvePercentCodes(std::string_view s, TextDecoder& decoder) {
   if (s.find("%%") == std::string_view::npos) return std::string(s);
   std::string out;
   out.reserve(s.size());

@@ -12,6 +12,6 @@ namespace dxf::reader {
 // readers put there, is a letter), %%d U+00B0, %%p U+00B1, %%% a percent sign,
 // %%nnn the character numbered nnn. The underline, overline and strike-through
 // toggles %%u %%o %%k are dropped. Letter case is ignored; anything else stays.
-std::string ResolveSpecialCodes(std::string_view text, TextDecoder& decoder);
+std::string ResolvePercentCodes(std::string_view text, TextDecoder& decoder);
 
 }  // namespace dxf::reader
