@@ -66,7 +66,8 @@ platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& p
   platform::ComPtr<host::ICommandClass> command;
   const platform::HRESULT hr = platform::CoCreateInstance(*clsid, nullptr, iid, command.PutVoid());
   if (platform::Failed(hr) || !command) {
-    throw std::runtime_error("cannot create " + platform::ToUtf8(progId) + " (" + HexCode(hr) + ")");
+    throw std::runtime_error("cannot create " + platform::ToUtf8(progId) + " (" + HexCode(hr) +
+                             ")");
   }
   return command;
 }

@@ -1,7 +1,6 @@
-#include <CLI/CLI.hpp>
-
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -128,7 +127,8 @@ int RunExtract(const ExtractOptions& options) {
   report.dialogs = runtime.Journal().Entries();
   report.errorReports = host.Reporter().Reports();
   report.written = WrittenFile(report.dialogs, report.errorReports);
-  if (batch && !batch->Refusal().empty()) std::fprintf(stderr, "limner: %s\n", batch->Refusal().c_str());
+  if (batch && !batch->Refusal().empty())
+    std::fprintf(stderr, "limner: %s\n", batch->Refusal().c_str());
   if (!options.report.empty()) WriteReport(report, options.report);
   if (report.written) std::fprintf(stderr, "limner: wrote %s\n", report.written->c_str());
   return report.written ? kExitWritten : kExitNothingWritten;

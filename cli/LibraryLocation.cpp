@@ -6,7 +6,8 @@
 namespace cli {
 
 std::string DefaultLibraryPath() {
-  if (const char* fromEnvironment = std::getenv("LIMNER_LIBRARY"); fromEnvironment && *fromEnvironment) {
+  if (const char* fromEnvironment = std::getenv("LIMNER_LIBRARY");
+      fromEnvironment && *fromEnvironment) {
     return std::filesystem::absolute(fromEnvironment).string();
   }
   std::error_code error;

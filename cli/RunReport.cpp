@@ -1,12 +1,12 @@
 #include "cli/RunReport.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
-#include <filesystem>
-
-#include <unistd.h>
 
 #include "platform/Strings.h"
 

@@ -23,7 +23,9 @@ std::optional<std::string> Property(const dxf::Drawing& drawing, const std::stri
 std::vector<dxf::Vec3> DefiningPoints(const dxf::Entity& entity) {
   return std::visit(
       Overloaded{
-          [](const dxf::Line& e) { return std::vector<dxf::Vec3>{e.start, e.end}; },
+          [](const dxf::Line& e) {
+            return std::vector<dxf::Vec3>{e.start, e.end};
+          },
           [](const dxf::Point& e) { return std::vector<dxf::Vec3>{e.position}; },
           [](const dxf::Text& e) { return std::vector<dxf::Vec3>{e.insert}; },
           [](const dxf::MText& e) { return std::vector<dxf::Vec3>{e.insert}; },
@@ -35,9 +37,7 @@ std::vector<dxf::Vec3> DefiningPoints(const dxf::Entity& entity) {
             for (const auto& v : e.vertices) points.push_back({v.x, v.y, e.elevation});
             return points;
           },
-          [](const dxf::Spline& e) {
-            return e.fitPoints.empty() ? e.controlPoints : e.fitPoints;
-          },
+          [](const dxf::Spline& e) { return e.fitPoints.empty() ? e.controlPoints : e.fitPoints; },
           [](const dxf::Solid& e) {
             return std::vector<dxf::Vec3>{e.corners[0], e.corners[1], e.corners[2], e.corners[3]};
           },

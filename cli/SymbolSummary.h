@@ -1,11 +1,10 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/dxf/DxfModel.h"
 
@@ -14,7 +13,7 @@ namespace cli {
 // What a user wants to know of a symbol file.
 struct ConnectorPart {
   std::string name;
-  std::string kind;   // entity kind, e.g. "LINE"
+  std::string kind;  // entity kind, e.g. "LINE"
   std::string layer;
   std::string handle;
   std::vector<dxf::Vec3> points;  // where it is: the entity's defining points

@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <clocale>
 #include <cstdio>
 #include <exception>

@@ -12,9 +12,7 @@ std::atomic<std::int32_t>& CommandObjectCounter() {
   return counter;
 }
 
-platform::IUnknown* NewExtract() {
-  return new CommandClassObject<frmSymbolExtract>(IID__Extract);
-}
+platform::IUnknown* NewExtract() { return new CommandClassObject<frmSymbolExtract>(IID__Extract); }
 
 platform::IUnknown* NewExtractAllAsParts() {
   return new CommandClassObject<frmExtractAllAsParts>(IID__ExtractAllAsParts);

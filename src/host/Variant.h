@@ -47,7 +47,8 @@ class Variant {
     VBool value;
     friend bool operator==(const BoolValue&, const BoolValue&) = default;
   };
-  using Storage = std::variant<std::monostate, std::int16_t, std::int32_t, double, String, BoolValue>;
+  using Storage =
+      std::variant<std::monostate, std::int16_t, std::int32_t, double, String, BoolValue>;
   // Built in place: moving a whole temporary variant trips a false uninitialised-use
   // warning of GCC 12 under the sanitizers.
   template <std::size_t Index, class T>

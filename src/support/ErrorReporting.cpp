@@ -54,8 +54,8 @@ void ReportHostError(const host::HostError& error, const host::String& procedure
   std::int32_t flags = kReportFlags;
   std::int32_t reserved = 0;
   host::VBool show = host::kFalse;
-  TheErrorReporter().ReportError(error.Source(), error.Description(), helpFile, helpContext,
-                                 number, procedureName, flags, reserved, show);
+  TheErrorReporter().ReportError(error.Source(), error.Description(), helpFile, helpContext, number,
+                                 procedureName, flags, reserved, show);
 }
 
 void TraceLine(const host::String& text) { TheErrorReporter().TraceLine(text); }

@@ -1,9 +1,8 @@
 // The limner program run as a user runs it, on the bundled example drawings.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "tests/cli/LimnerRun.h"
 
@@ -150,8 +149,8 @@ TEST_F(Extract, AllAsPartsNamesEveryPrimitiveForThisRunOnly) {
 TEST_F(Extract, TheDrawingItselfIsRefusedAndTheSecondDialogCancels) {
   const auto drawing = box.Example("resistor.dxf");
   const std::string before = ReadFileBytes(drawing);
-  const auto run = box.Run({"extract", "resistor.dxf", "--batch", "-o", "./resistor.dxf",
-                            "--report", "-"});
+  const auto run =
+      box.Run({"extract", "resistor.dxf", "--batch", "-o", "./resistor.dxf", "--report", "-"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   const json report = json::parse(run.out);
   ASSERT_EQ(report["message_boxes"].size(), 1u);
@@ -178,8 +177,8 @@ TEST_F(Extract, ASuggestedNameWithAFolderIsNotUsedUnattended) {
 TEST_F(Extract, AFailedWriteIsReportedAndLeavesTheOldFileAsItWas) {
   const auto drawing = box.Example("resistor.dxf");
   std::ofstream(box.Folder() / "resistor.sym") << "an older symbol file\n";
-  const auto run = box.RunWithoutWriteAccess(
-      {"extract", drawing.string(), "--batch", "--report", "-"});
+  const auto run =
+      box.RunWithoutWriteAccess({"extract", drawing.string(), "--batch", "--report", "-"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   const json report = json::parse(run.out);
   ASSERT_EQ(report["error_reports"].size(), 1u) << run.out;
@@ -221,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"LayerNamesAreExact", {"--layer", "symbol"}, 0},
                       SelectionCase{"WindowAroundTheResistor", {"--window", "94,47,106,53"}, 2},
                       SelectionCase{"WindowCornersInAnyOrder", {"--window", "106,53,94,47"}, 2},
-                      SelectionCase{"WindowAndLayer", {"--window", "80,40,120,60", "--layer", "POINTS"}, 1}),
+                      SelectionCase{
+                          "WindowAndLayer", {"--window", "80,40,120,60", "--layer", "POINTS"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadRun {
@@ -236,7 +236,8 @@ class BadInput : public ::testing::TestWithParam<BadRun> {};
 TEST_P(BadInput, GivesItsExitCodeAndMessageAndWritesNothing) {
   LimnerSandbox box;
   box.Example("resistor.dxf");
-  std::ofstream(box.Folder() / "broken.dxf") << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\nabc\n";
+  std::ofstream(box.Folder() / "broken.dxf")
+      << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\nabc\n";
   const auto run = box.Run(GetParam().arguments);
   EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
   EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
@@ -248,11 +249,18 @@ TEST_P(BadInput, GivesItsExitCodeAndMessageAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInput,
     ::testing::Values(
-        BadRun{"BrokenDrawing", {"extract", "broken.dxf", "--batch", "-o", "x.sym"}, 3, "broken.dxf"},
-        BadRun{"MissingDrawing", {"extract", "nothing.dxf", "--batch", "-o", "x.sym"}, 3, "nothing.dxf"},
+        BadRun{
+            "BrokenDrawing", {"extract", "broken.dxf", "--batch", "-o", "x.sym"}, 3, "broken.dxf"},
+        BadRun{"MissingDrawing",
+               {"extract", "nothing.dxf", "--batch", "-o", "x.sym"},
+               3,
+               "nothing.dxf"},
         BadRun{"BadWindow", {"extract", "resistor.dxf", "--window", "1,2,3"}, 2, "--window"},
         BadRun{"BadChoice", {"extract", "resistor.dxf", "--choose", "both"}, 2, "choose"},
-        BadRun{"OutputTwice", {"extract", "resistor.dxf", "-o", "a.sym", "--out-dir", "."}, 2, "excludes"},
+        BadRun{"OutputTwice",
+               {"extract", "resistor.dxf", "-o", "a.sym", "--out-dir", "."},
+               2,
+               "excludes"},
         BadRun{"NoCommand", {}, 2, "subcommand"}),
     [](const auto& info) { return std::string(info.param.name); });
 

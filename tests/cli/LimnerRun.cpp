@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -118,11 +118,10 @@ LimnerResult LimnerSandbox::RunWithoutWriteAccess(const std::vector<std::string>
   const auto registryFolder = folder_ / "registry-of-nobody";
   std::filesystem::create_directories(registryFolder);
   ::chown(registryFolder.c_str(), kNobody, kNobody);
-  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all |
-                                            std::filesystem::perms::group_read |
-                                            std::filesystem::perms::group_exec |
-                                            std::filesystem::perms::others_read |
-                                            std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                   std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                   std::filesystem::perms::others_exec);
   return Spawn(LIMNER_CLI_PATH, arguments, folder_,
                {"LIMNER_REGISTRY=" + (registryFolder / "registry.sqlite").string(),
                 "LC_ALL=C.UTF-8", "LANG=C.UTF-8", "HOME=" + registryFolder.string()},

@@ -24,7 +24,8 @@ TEST_F(Toggle, TwoRunsReturnTheOptionAndPassEachNewValueWith13006) {
   second.igCommand1->Command(secondCommand);
   EXPECT_EQ(host->limner->option, host::kFalse);
   using Call = std::pair<std::int32_t, host::VBool>;
-  EXPECT_EQ(host->rad->commandStates, (std::vector<Call>{{13006, host::kTrue}, {13006, host::kFalse}}));
+  EXPECT_EQ(host->rad->commandStates,
+            (std::vector<Call>{{13006, host::kTrue}, {13006, host::kFalse}}));
   EXPECT_EQ(command->done, 1);
   EXPECT_EQ(secondCommand->done, 1);
 }

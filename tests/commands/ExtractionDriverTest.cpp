@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,10 +8,10 @@
 #include "platform/Strings.h"
 #include "platform/ui/ScriptedPresenter.h"
 #include "platform/ui/WindowRuntime.h"
-#include "tests/commands/DriverForm.h"
-#include "tests/commands/HostReporter.h"
 #include "support/CommandsFakeHost.h"
+#include "tests/commands/DriverForm.h"
 #include "tests/commands/HiddenFormClose.h"
+#include "tests/commands/HostReporter.h"
 
 namespace {
 

@@ -33,8 +33,12 @@ class RecordingEditor : public host::ISymbolPropertiesEditor {
   void ClassFlag6(host::VBool v) override { Call("ClassFlag6 " + Text(v)); }
   void IsLabel(host::VBool v) override { Call("IsLabel " + Text(v)); }
   void ClassFlag5(host::VBool v) override { Call("ClassFlag5 " + Text(v)); }
-  void SecondaryClassName(host::String v) override { Call("SecondaryClassName " + platform::ToUtf8(v)); }
-  void PrimaryClassName(host::String v) override { Call("PrimaryClassName " + platform::ToUtf8(v)); }
+  void SecondaryClassName(host::String v) override {
+    Call("SecondaryClassName " + platform::ToUtf8(v));
+  }
+  void PrimaryClassName(host::String v) override {
+    Call("PrimaryClassName " + platform::ToUtf8(v));
+  }
   void SymbolKind(std::int32_t v) override { Call("SymbolKind " + std::to_string(v)); }
   void SymbolClassName(host::String v) override { Call("SymbolClassName " + platform::ToUtf8(v)); }
   void ClassFlag7(host::VBool v) override { Call("ClassFlag7 " + Text(v)); }
@@ -94,10 +98,10 @@ class Output : public ::testing::Test {
 
 TEST_F(Output, ASymbolGetsItsPropertiesInOrderAndIsClosedWithSaving) {
   SetProperties(symbol);
-  EXPECT_EQ(calls, (Calls{"ReadProperties", "ClassFlag5 True", "ClassFlag6 False",
-                          "ClassFlag7 True", "PrimaryClassName Resistor",
-                          "SecondaryClassName Resistor", "IsLabel False",
-                          "SymbolClassName Resistor", "SymbolKind 2", "WriteProperties"}));
+  EXPECT_EQ(calls,
+            (Calls{"ReadProperties", "ClassFlag5 True", "ClassFlag6 False", "ClassFlag7 True",
+                   "PrimaryClassName Resistor", "SecondaryClassName Resistor", "IsLabel False",
+                   "SymbolClassName Resistor", "SymbolKind 2", "WriteProperties"}));
   EXPECT_EQ(app->rad->documents->opened, std::vector<host::String>{u"/out/r.sym"});
   EXPECT_EQ(Closes(), std::vector<host::VBool>{host::kTrue});
   EXPECT_TRUE(reporter->Reports().empty());
@@ -110,8 +114,7 @@ TEST_F(Output, ALabelGetsItsTextAndKindAndTheFlagsAsTheRecordHolds) {
   SetProperties(label);
   EXPECT_EQ(calls, (Calls{"ReadProperties", "ClassFlag5 False", "ClassFlag6 False",
                           "ClassFlag7 False", "PrimaryClassName Tag", "SecondaryClassName Tag",
-                          "IsLabel True", "LabelText TAG-001", "SymbolKind 5",
-                          "WriteProperties"}));
+                          "IsLabel True", "LabelText TAG-001", "SymbolKind 5", "WriteProperties"}));
   EXPECT_EQ(Closes(), std::vector<host::VBool>{host::kTrue});
 }
 

@@ -121,7 +121,9 @@ class Rad : public host::IRadApplication {
   std::vector<host::VBool> interactive;
   std::vector<std::pair<std::int32_t, host::VBool>> commandStates;
 
-  host::VBool Interactive() override { return interactive.empty() ? host::kTrue : interactive.back(); }
+  host::VBool Interactive() override {
+    return interactive.empty() ? host::kTrue : interactive.back();
+  }
   void Interactive(host::VBool value) override { interactive.push_back(value); }
   std::shared_ptr<host::IHostApplication> Parent() override { return parent.lock(); }
   host::DocumentPtr ActiveDocument() override { return document; }

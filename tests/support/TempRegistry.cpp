@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 TempRegistry::TempRegistry() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "limner-registry-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "limner-registry-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
   folder_ = pattern;
   namespace fs = std::filesystem;

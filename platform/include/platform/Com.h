@@ -48,10 +48,10 @@ struct Guid {
   friend bool operator==(const Guid&, const Guid&) = default;
 };
 
-inline constexpr Guid IID_IUnknown{0x00000000, 0x0000, 0x0000,
-                                   {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr Guid IID_IClassFactory{0x00000001, 0x0000, 0x0000,
-                                        {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr Guid IID_IUnknown{
+    0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr Guid IID_IClassFactory{
+    0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 class IUnknown {
  public:
@@ -149,8 +149,7 @@ std::string LastComError();
 
 // Custom resources that a library carries for its host, read without running it.
 std::optional<std::string> ReadModuleResource(const std::string& libraryPath,
-                                              std::u16string_view type,
-                                              std::u16string_view name);
+                                              std::u16string_view type, std::u16string_view name);
 
 // Automation objects (controls, companion components) that a program makes
 // creatable by ProgID, the way late-bound code creates them.
