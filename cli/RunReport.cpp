@@ -1,13 +1,10 @@
 #include "cli/RunReport.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
-#include <system_error>
 
+#include "engine/dxf/DxfWriter.h"
+#include "engine/dxf/writer/AtomicFile.h"
 #include "platform/Strings.h"
 
 namespace cli {
@@ -70,25 +67,11 @@ void WriteReport(const RunReport& report, const std::string& destination) {
     std::fputs(text.c_str(), stdout);
     return;
   }
-  // Beside the target, then renamed: a report is there whole or not at all.
-  const std::filesystem::path target = destination;
-  const std::filesystem::path temporary =
-      target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()));
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("cannot write the report " + destination);
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    throw std::runtime_error("cannot write the report " + destination);
+  // A report is there whole or not at all, like every file the host writes.
+  try {
+    dxf::writer::ReplaceFile(destination, text);
+  } catch (const dxf::WriteError& error) {
+    throw std::runtime_error(error.what());
   }
 }
 

@@ -11,50 +11,49 @@ host::HostError DefaultFaultError(std::u16string_view operation) {
                          u"Injected failure of " + std::u16string(operation));
 }
 
-void FaultPlan::Fail(const platform::ObjectPtr& target, std::u16string operation,
-                     std::optional<host::HostError> error, int nth) {
+namespace {
+
+FaultRule RuleFor(const platform::ObjectPtr& target, std::u16string operation, FaultLevel level,
+                  std::optional<std::u16string> setName,
+                  std::optional<std::u16string> attributeName,
+                  std::optional<host::HostError> error) {
   FaultRule rule;
   rule.target = target.get();
   rule.operation = std::move(operation);
+  rule.level = level;
+  rule.setName = std::move(setName);
+  rule.attributeName = std::move(attributeName);
   rule.error = std::move(error);
+  return rule;
+}
+
+}  // namespace
+
+void FaultPlan::Fail(const platform::ObjectPtr& target, std::u16string operation,
+                     std::optional<host::HostError> error, int nth) {
+  FaultRule rule = RuleFor(target, std::move(operation), FaultLevel::Any, std::nullopt,
+                           std::nullopt, std::move(error));
   rule.nth = nth;
   Add(std::move(rule));
 }
 
 void FaultPlan::FailAttributeSetAdd(const platform::ObjectPtr& object, std::u16string setName,
                                     std::optional<host::HostError> error) {
-  FaultRule rule;
-  rule.target = object.get();
-  rule.operation = u"Add";
-  rule.level = FaultLevel::AttributeSets;
-  rule.setName = std::move(setName);
-  rule.error = std::move(error);
-  Add(std::move(rule));
+  Add(RuleFor(object, u"Add", FaultLevel::AttributeSets, std::move(setName), std::nullopt,
+              std::move(error)));
 }
 
 void FaultPlan::FailAdd(const platform::ObjectPtr& object, std::u16string setName,
                         std::u16string attributeName, std::optional<host::HostError> error) {
-  FaultRule rule;
-  rule.target = object.get();
-  rule.operation = u"Add";
-  rule.level = FaultLevel::AttributeSet;
-  rule.setName = std::move(setName);
-  rule.attributeName = std::move(attributeName);
-  rule.error = std::move(error);
-  Add(std::move(rule));
+  Add(RuleFor(object, u"Add", FaultLevel::AttributeSet, std::move(setName),
+              std::move(attributeName), std::move(error)));
 }
 
 void FaultPlan::FailAttributeValue(const platform::ObjectPtr& object, std::u16string setName,
                                    std::u16string attributeName,
                                    std::optional<host::HostError> error) {
-  FaultRule rule;
-  rule.target = object.get();
-  rule.operation = u"Value";
-  rule.level = FaultLevel::Attribute;
-  rule.setName = std::move(setName);
-  rule.attributeName = std::move(attributeName);
-  rule.error = std::move(error);
-  Add(std::move(rule));
+  Add(RuleFor(object, u"Value", FaultLevel::Attribute, std::move(setName),
+              std::move(attributeName), std::move(error)));
 }
 
 void FaultPlan::Add(FaultRule rule) { rules_.push_back(std::move(rule)); }

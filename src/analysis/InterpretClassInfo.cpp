@@ -17,6 +17,13 @@ std::optional<host::VBool> YesNoAnswer(const host::String& text) {
   return std::nullopt;
 }
 
+// A position that must hold a yes or no, and keeps it in the field.
+bool TakeAnswer(const std::optional<host::VBool>& answer, host::VBool& field) {
+  if (!answer) return false;
+  field = *answer;
+  return true;
+}
+
 // Applies one CLASS text to the definition. False when the text does not fit its
 // position.
 bool ApplySymbolText(std::int32_t position, const host::String& text,
@@ -32,17 +39,11 @@ bool ApplySymbolText(std::int32_t position, const host::String& text,
     case 4:
       return answer.has_value();
     case 5:
-      if (!answer) return false;
-      definition.ClassFlag5 = *answer;
-      return true;
+      return TakeAnswer(answer, definition.ClassFlag5);
     case 6:
-      if (!answer) return false;
-      definition.ClassFlag6 = *answer;
-      return true;
+      return TakeAnswer(answer, definition.ClassFlag6);
     case 7:
-      if (!answer) return false;
-      definition.ClassFlag7 = *answer;
-      return true;
+      return TakeAnswer(answer, definition.ClassFlag7);
     default:
       return true;
   }
@@ -66,13 +67,9 @@ bool ApplyLabelText(std::int32_t position, const host::String& text,
     case 5:
       return answer.has_value();
     case 6:
-      if (!answer) return false;
-      definition.ClassFlag6 = *answer;
-      return true;
+      return TakeAnswer(answer, definition.ClassFlag6);
     case 7:
-      if (!answer) return false;
-      definition.ClassFlag7 = *answer;
-      return true;
+      return TakeAnswer(answer, definition.ClassFlag7);
     default:
       return true;
   }

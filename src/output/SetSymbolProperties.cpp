@@ -3,23 +3,13 @@
 #include "commands/frmSymbolExtract.h"
 #include "host/Components.h"
 #include "host/SymbolPropertiesEditor.h"
-#include "platform/Com.h"
+#include "support/CreateTypedObject.h"
 #include "support/ErrorReporting.h"
 
 namespace {
 
 constexpr std::int32_t kSymbolKindSymbol = 2;
 constexpr std::int32_t kSymbolKindLabel = 5;
-
-host::SymbolPropertiesEditorPtr CreateEditor() {
-  auto editor = std::dynamic_pointer_cast<host::ISymbolPropertiesEditor>(
-      platform::CreateObject(host::kSymbolPropertiesEditorProgId));
-  if (!editor) {
-    throw host::HostError(platform::kErrCannotCreateObject, host::kSymbolPropertiesEditorProgId,
-                          u"ActiveX component can't create object");
-  }
-  return editor;
-}
 
 }  // namespace
 
@@ -30,7 +20,8 @@ void frmSymbolExtract::SetSymbolProperties(host::String& fileName, SymbolDefinit
     if (!document) return;
 
     auto properties = document->Properties();
-    auto editor = CreateEditor();
+    auto editor =
+        CreateTypedObject<host::ISymbolPropertiesEditor>(host::kSymbolPropertiesEditorProgId);
     editor->ReadProperties(properties);
     editor->ClassFlag5(definition.ClassFlag5);
     editor->ClassFlag6(definition.ClassFlag6);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "host/Components.h"
-#include "platform/Com.h"
+#include "support/CreateTypedObject.h"
 #include "platform/Strings.h"
 
 namespace {
@@ -26,13 +26,10 @@ class StandardErrorReporter : public host::IErrorReporter {
 
 std::shared_ptr<host::IErrorReporter> CreateReporter() {
   try {
-    if (auto reporter = std::dynamic_pointer_cast<host::IErrorReporter>(
-            platform::CreateObject(host::kErrorReporterProgId))) {
-      return reporter;
-    }
+    return CreateTypedObject<host::IErrorReporter>(host::kErrorReporterProgId);
   } catch (const platform::AutomationError&) {
+    return std::make_shared<StandardErrorReporter>();
   }
-  return std::make_shared<StandardErrorReporter>();
 }
 
 }  // namespace

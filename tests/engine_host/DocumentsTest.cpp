@@ -78,7 +78,7 @@ TEST_F(DocumentsTest, FileTheUserMayNotReadRaisesAnAccessError) {
   const auto file = WriteSymbol(folder_ / "private.sym");
   std::filesystem::permissions(
       file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  const int number = engine_host_test::RunUnprivileged([&] {
+  const int number = RunInChild([&] {
     try {
       Open(file);
     } catch (const host::HostError& error) {
@@ -168,7 +168,7 @@ TEST_F(DocumentsTest, FailedSaveRaisesAndLeavesTheFileByteForByte) {
   const std::string before = ReadBytes(file);
   engine_host_test::MakeReadOnlyFolder(folder);
 
-  const int outcome = engine_host_test::RunUnprivileged([&] {
+  const int outcome = RunInChild([&] {
     auto document = Open(file);
     if (!document) return 1;
     document->Properties()->Set(u"SymbolKind", u"5");

@@ -11,7 +11,6 @@
 
 namespace engine_host_test {
 
-constexpr uid_t kNobody = 65534;
 
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "engine_host_XXXXXX").string();
@@ -49,24 +48,6 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-int RunUnprivileged(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    int code = 100;
-    if (geteuid() != 0 || (setgid(kNobody) == 0 && setuid(kNobody) == 0)) {
-      try {
-        code = body();
-      } catch (...) {
-        code = 101;
-      }
-    }
-    _exit(code);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 void MakeReadOnlyFolder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChildProcess.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,10 +28,6 @@ class TempFolder {
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
-// Runs `body` in a child process that has given up root, so that file permissions hold
-// for it as they would for a user; returns the child's exit code (-1 when it did not
-// exit normally).
-int RunUnprivileged(const std::function<int()>& body);
 
 // A folder the unprivileged child can enter but not write into.
 void MakeReadOnlyFolder(const std::filesystem::path& folder);

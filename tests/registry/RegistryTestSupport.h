@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "support/ChildProcess.h"
 #include "support/TempRegistry.h"
 
 namespace registry_test {
@@ -55,12 +56,5 @@ std::optional<RawValue> QueryValue(platform::HKEY key, const char16_t* name);
 std::vector<platform::BYTE> Bytes(std::u16string_view text);  // UTF-16LE
 std::vector<platform::BYTE> Bytes(std::string_view text);     // as they stand
 std::vector<platform::BYTE> DwordBytes(std::int32_t value);   // little-endian
-
-// Runs `body` in a child process, which (when `unprivileged`) gives up root so that
-// file permissions hold for it. StartChild returns at once with the child's id;
-// WaitForChild returns its exit code, -1 when it did not exit normally.
-int StartChild(const std::function<int()>& body, bool unprivileged);
-int WaitForChild(int child);
-int RunInChild(const std::function<int()>& body, bool unprivileged);
 
 }  // namespace registry_test
