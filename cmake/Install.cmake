@@ -41,7 +41,7 @@ set(CPACK_PACKAGE_VENDOR "Limner")
 set(CPACK_PACKAGE_CONTACT "Limner developers <limner-dev@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns symbol drawings (DXF) into Limner symbol files")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "turns symbol drawings (DXF) into Limner symbol files\n limner reads a DXF symbol drawing that follows the CLASS / PART-NAMES / POINTS layer\n convention and writes a Limner symbol or label file (.sym), asking on a terminal or\n answering from its flags in batch.")
+  "turns symbol drawings (DXF) into Limner symbol files\nlimner reads a DXF symbol drawing that follows the CLASS / PART-NAMES / POINTS\nlayer convention and writes a Limner symbol or label file (.sym), asking on a\nterminal or answering from its flags in batch.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
