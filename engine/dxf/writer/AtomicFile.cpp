@@ -94,8 +94,16 @@ bool WriteAll(int fd, std::string_view contents) {
 
 std::string TemporaryLeaf(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
-  return "." + target.filename().string() + ".limner-" + std::to_string(getpid()) + "-" +
-         std::to_string(counter++) + ".tmp";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary
+  // at -O3.
+  std::string leaf = ".";
+  leaf += target.filename().string();
+  leaf += ".limner-";
+  leaf += std::to_string(getpid());
+  leaf += '-';
+  leaf += std::to_string(counter++);
+  leaf += ".tmp";
+  return leaf;
 }
 
 class Descriptor {
