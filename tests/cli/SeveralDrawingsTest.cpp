@@ -40,6 +40,7 @@ void WriteVariant(const fs::path& to, const std::string& example,
 //   odd-layer.dxf        its geometry on the layer "SYM?BOL", which DXF cannot hold
 //   twins/a.dxf, twins/b.dxf  both suggest "resistor": the second is refused
 //   notes.txt            not a drawing by its name; never looked at
+//   empty/               no drawing at all
 void MakeLibrary(const fs::path& lib) {
   fs::create_directories(lib);
   std::ofstream(lib / "broken.dxf") << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\nabc\n";
@@ -53,6 +54,7 @@ void MakeLibrary(const fs::path& lib) {
   WriteVariant(lib / "twins/a.dxf", "resistor.dxf", {});
   WriteVariant(lib / "twins/b.dxf", "resistor.dxf", {{"\nResistor\n", "\nOther\n"}});
   std::ofstream(lib / "notes.txt") << "not a drawing\n";
+  fs::create_directories(lib / "empty");
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -268,8 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  "missing.dxf: not read: "},
         ExitCase{"OutputFileWithSeveral", {"good"}, {"-o", "x.sym"}, 2, "--out-dir"},
-        ExitCase{
-            "NoDrawingInTheFolder", {"good/sub/../../twins/../nothing-here"}, {}, 3, "not read"},
+        ExitCase{"NoDrawingInTheFolder", {"empty", "empty"}, {}, 1, "no drawings (*.dxf) found"},
         ExitCase{"BadJobs", {"good"}, {"--jobs", "0"}, 2, "--jobs"},
         ExitCase{"QuietAndVerbose", {"good"}, {"-q", "-v"}, 2, "excludes"}),
     test_support::ByName());
