@@ -14,12 +14,12 @@
 #include "cli/LibraryLocation.h"
 #include "cli/RunReport.h"
 #include "cli/Selection.h"
+#include "cli/UiChoice.h"
 #include "engine/host/Document.h"
 #include "engine/host/Host.h"
 #include "engine/host/LimnerApplication.h"
 #include "engine/model/Model.h"
 #include "platform/Strings.h"
-#include "platform/ui/TerminalPresenter.h"
 #include "platform/ui/WindowRuntime.h"
 
 namespace cli {
@@ -30,6 +30,7 @@ struct ExtractOptions {
   std::string window;
   std::vector<std::string> layers;
   bool batch = false;
+  std::string ui;
   std::string choose = "cancel";
   std::string output;
   std::string outDir;
@@ -48,10 +49,15 @@ std::string LeftOutText(const std::map<std::string, int>& leftOut) {
   return text.str();
 }
 
+// Empty, with the reason in `error`, when the way the user asked for cannot be had.
 std::shared_ptr<platform::Presenter> ChoosePresenter(const ExtractOptions& options,
-                                                     std::shared_ptr<BatchPresenter>& batch) {
-  if (!options.batch && ::isatty(STDIN_FILENO)) {
-    return platform::TerminalPresenter::ForControllingTerminal();
+                                                     std::shared_ptr<BatchPresenter>& batch,
+                                                     std::string& error) {
+  if (!options.batch) {
+    UiChoice ui = ChooseUi(options.ui);
+    if (!ui.note.empty()) std::fprintf(stderr, "limner: %s\n", ui.note.c_str());
+    error = ui.error;
+    if (!error.empty() || ui.presenter) return ui.presenter;
   }
   const auto choice = options.choose == "symbol"  ? BatchPresenter::Choice::Symbol
                       : options.choose == "label" ? BatchPresenter::Choice::Label
@@ -113,8 +119,14 @@ int RunExtract(const ExtractOptions& options) {
   if (!options.allAsParts.empty()) host.Limner()->SetOptionOverride(options.allAsParts == "on");
 
   std::shared_ptr<BatchPresenter> batch;
+  std::string uiError;
+  auto presenter = ChoosePresenter(options, batch, uiError);
+  if (!presenter) {
+    std::fprintf(stderr, "limner: %s\n", uiError.c_str());
+    return kExitUsage;
+  }
   auto& runtime = platform::WindowRuntime::Instance();
-  runtime.SetPresenter(ChoosePresenter(options, batch));
+  runtime.SetPresenter(std::move(presenter));
   runtime.Journal().Clear();
   RunCommandClass(host, kExtractProgId, kExtractInterfaceResource, DefaultLibraryPath());
   runtime.SetPresenter(nullptr);
@@ -144,6 +156,10 @@ Runner AddExtractCommand(CLI::App& app) {
                   "select what lies wholly inside X1,Y1,X2,Y2 (default: everything)");
   sub->add_option("--layer", options->layers, "select what lies on this layer (repeatable)");
   sub->add_flag("--batch", options->batch, "answer the dialogs from the flags, ask nothing");
+  sub->add_option("--ui", options->ui,
+                  "who answers the dialogs (default: $LIMNER_UI, else desktop windows when "
+                  "there is a display, else the terminal when there is one, else batch)")
+      ->check(CLI::IsMember({"desktop", "terminal", "batch"}));
   sub->add_option("--choose", options->choose, "the results dialog's choice in batch")
       ->check(CLI::IsMember({"symbol", "label", "cancel"}));
   auto* out = sub->add_option("-o,--output", options->output, "the symbol file to write");
