@@ -29,6 +29,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/dxf/DxfModel.h"
 
@@ -47,5 +48,13 @@ void WriteFile(const Drawing& drawing, const std::string& path);
 
 // The file's text, as WriteFile would write it.
 std::string WriteString(const Drawing& drawing);
+
+// Gives every layer, linetype, text style and block a name the tables can hold, so that
+// a drawing the reader took is never refused for its names: characters DXF names may
+// not hold become '_', an empty name becomes "_", and a name that then meets another
+// (regardless of case) gets "_2", "_3"... Every use of a renamed entry follows it.
+// Returns one line per renamed entry naming the old and the new name; empty when the
+// drawing was left as it was.
+std::vector<std::string> ReplaceUnwritableNames(Drawing& drawing);
 
 }  // namespace dxf

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/dxf/DxfWriter.h"
 #include "engine/host/DrawingFiles.h"
 #include "engine/host/FileNames.h"
 #include "engine/host/HostErrors.h"
@@ -42,8 +43,11 @@ void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObject
   }
   if (fileName.empty()) Raise(platform::kErrInvalidArgument, u"no file name was given");
 
-  const dxf::Drawing symbol = ExportSymbol(*model_, chosen, x, y);
+  dxf::Drawing symbol = ExportSymbol(*model_, chosen, x, y);
+  // The reader takes names the writer would refuse; a symbol is written all the same.
+  const auto renamed = dxf::ReplaceUnwritableNames(symbol);
   WriteDrawingFile(symbol, ToPath(fileName), u"Symbol file");
+  model_->Notes().insert(model_->Notes().end(), renamed.begin(), renamed.end());
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "platform/Strings.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/unistr.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
 #include <memory>
@@ -50,8 +50,8 @@ std::string ToAnsi(std::u16string_view text) {
   ucnv_setSubstChars(conv.get(), "?", 1, &status);
   status = U_ZERO_ERROR;
   std::string out(text.size() * 2 + 4, '\0');
-  int32_t n = ucnv_fromUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()),
-                              text.data(), static_cast<int32_t>(text.size()), &status);
+  int32_t n = ucnv_fromUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                              static_cast<int32_t>(text.size()), &status);
   if (U_FAILURE(status)) throw std::runtime_error("conversion to windows-1252 failed");
   out.resize(static_cast<std::size_t>(n));
   return out;
@@ -61,8 +61,8 @@ std::u16string FromAnsi(std::string_view text) {
   auto conv = OpenAnsi();
   UErrorCode status = U_ZERO_ERROR;
   std::u16string out(text.size() + 4, u'\0');
-  int32_t n = ucnv_toUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()),
-                            text.data(), static_cast<int32_t>(text.size()), &status);
+  int32_t n = ucnv_toUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                            static_cast<int32_t>(text.size()), &status);
   if (U_FAILURE(status)) throw std::runtime_error("conversion from windows-1252 failed");
   out.resize(static_cast<std::size_t>(n));
   return out;

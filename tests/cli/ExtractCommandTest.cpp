@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"extract", "resistor.dxf", "-o", "a.sym", "--out-dir", "."},
                2,
                "excludes"},
-        BadRun{"NoCommand", {}, 2, "subcommand"}),
+        BadRun{"NoCommand", {}, 2, "usage: limner COMMAND"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

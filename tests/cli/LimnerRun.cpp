@@ -148,3 +148,12 @@ LimnerResult RunPython(const std::string& script, const std::vector<std::string>
   std::filesystem::remove_all(folder);
   return result;
 }
+
+LimnerResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& extraEnv) {
+  char pattern[] = "/tmp/limner-run-XXXXXX";
+  const std::filesystem::path folder = ::mkdtemp(pattern);
+  auto result = Spawn(program, arguments, folder, extraEnv);
+  std::filesystem::remove_all(folder);
+  return result;
+}

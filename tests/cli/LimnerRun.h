@@ -36,4 +36,7 @@ class LimnerSandbox {
 std::string ReadFileBytes(const std::filesystem::path& file);
 // Runs a Python script with Debian's python3 (which has ezdxf); empty when it is missing.
 std::string PythonPath();
+// Runs any program with `extraEnv` added to this environment, in a folder of its own.
+LimnerResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& extraEnv = {});
 LimnerResult RunPython(const std::string& script, const std::vector<std::string>& arguments);

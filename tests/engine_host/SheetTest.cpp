@@ -114,8 +114,7 @@ TEST_F(SheetTest, UnwritableFolderRaisesAndLeavesTheExistingFile) {
   engine_host_test::WriteBytes(file, "the old symbol\n");
   engine_host_test::MakeReadOnlyFolder(folder);
 
-  const int number =
-      RunInChild([&] { return Write(1, {text_}, 0, 0, file); });
+  const int number = RunInChild([&] { return Write(1, {text_}, 0, 0, file); });
   EXPECT_EQ(number, kErrPathFileAccess);
   EXPECT_EQ(ReadBytes(file), "the old symbol\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),

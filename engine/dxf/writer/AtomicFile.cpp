@@ -38,9 +38,16 @@ int CreateTemporary(const std::filesystem::path& target, std::string& name) {
   std::random_device random;
   std::filesystem::path folder = target.parent_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string leaf = "." + target.filename().string() + "." + std::to_string(getpid()) + "." +
-                       std::to_string(counter++) + "." + std::to_string(random() % 1000000) +
-                       ".tmp";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary
+    // at -O3.
+    std::string leaf = ".";
+    for (const std::string& piece :
+         {target.filename().string(), std::to_string(getpid()), std::to_string(counter++),
+          std::to_string(random() % 1000000)}) {
+      leaf += piece;
+      leaf += '.';
+    }
+    leaf += "tmp";
     name = (folder.empty() ? std::filesystem::path(leaf) : folder / leaf).string();
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
