@@ -1,4 +1,4 @@
-#include "tests/cli/LimnerRun.h"
+#include "tests/support/LimnerRun.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
