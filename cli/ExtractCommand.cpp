@@ -33,7 +33,8 @@ int RunExtract(const ExtractOptions& options) {
   job.drawing = options.drawings.front();
   job.window = window;
   job.layers = options.layers;
-  if (!options.batch) {
+  job.noInput = options.noInput;
+  if (!options.batch && !options.noInput) {
     UiChoice ui = ChooseUi(options.ui);
     if (!ui.error.empty()) {
       std::fprintf(stderr, "limner: %s\n", ui.error.c_str());
@@ -75,7 +76,9 @@ Runner AddExtractCommand(CLI::App& app) {
                   "who answers the dialogs (default: $LIMNER_UI, else desktop windows when "
                   "there is a display, else the terminal when there is one, else batch)")
       ->check(CLI::IsMember({"desktop", "terminal", "batch"}));
-  sub->add_option("--choose", options->choose, "the results dialog's choice in batch")
+  sub->add_flag("--no-input", options->noInput,
+                "ask nothing, and fail where an answer no flag gives would be needed");
+  sub->add_option("--choose", options->choose, "answer the results dialog with this choice")
       ->check(CLI::IsMember({"symbol", "label", "cancel"}));
   auto* out = sub->add_option("-o,--output", options->output, "the symbol file to write");
   sub->add_option("--out-dir", options->outDir, "write the suggested file name into this folder")

@@ -26,6 +26,7 @@ struct ExtractionJob {
   std::optional<Window> window;
   std::vector<std::string> layers;
   bool interactive = false;  // a person at the terminal answers the dialogs
+  bool noInput = false;      // nobody is asked; what no flag answers fails
   // The person's presenter when it is not the terminal (the desktop windows).
   std::shared_ptr<platform::Presenter> presenter;
   std::string choose;                       // symbol, label, cancel; empty: not given (cancels)
