@@ -126,11 +126,12 @@ SymbolSummary Summarize(const std::string& file, const dxf::Drawing& drawing) {
   for (const char* flag : {"ClassFlag5", "ClassFlag6", "ClassFlag7"}) {
     if (auto value = Property(drawing, flag)) summary.flags[flag] = *value;
   }
-  for (const auto& entity : drawing.entities) {
+  for (std::size_t i = 0; i < drawing.entities.size(); ++i) {
+    const auto& entity = drawing.entities[i];
     ++summary.entitiesByLayer[entity.common.layer][EntityKindName(entity)];
     if (auto name = PartName(entity)) {
       summary.connectorParts.push_back({*name, EntityKindName(entity), entity.common.layer,
-                                        entity.common.handle, DefiningPoints(entity)});
+                                        entity.common.handle, DefiningPoints(entity), i});
     }
   }
   return summary;
@@ -142,7 +143,16 @@ nlohmann::ordered_json ToJson(const SymbolSummary& summary) {
   json["kind"] = summary.kind;
   json["class_name"] = summary.className ? nlohmann::ordered_json(*summary.className) : nullptr;
   json["label_text"] = summary.labelText ? nlohmann::ordered_json(*summary.labelText) : nullptr;
-  json["flags"] = summary.flags;
+  // The file keeps the host's words; JSON readers want booleans. A value that is
+  // neither word is shown as stored rather than guessed.
+  auto& flags = json["flags"] = nlohmann::ordered_json::object();
+  for (const auto& [flag, value] : summary.flags) {
+    if (value == "True" || value == "False") {
+      flags[flag] = value == "True";
+    } else {
+      flags[flag] = value;
+    }
+  }
   auto& parts = json["connector_parts"] = nlohmann::ordered_json::array();
   for (const auto& part : summary.connectorParts) {
     auto points = nlohmann::ordered_json::array();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Surface.h"
 
 int main(int argc, char** argv) {
   // The user's locale decides number formatting in the dialogs, as on a desktop.
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   runners.push_back(cli::AddToggleCommand(app));
   runners.push_back(cli::AddExtractCommand(app));
   runners.push_back(cli::AddShowCommand(app));
+  cli::PrepareSurface(app);
+  if (const auto answered = cli::Preflight(app, argc, argv)) return *answered;
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -33,12 +33,12 @@ struct XDataApp {
 
 // What every entity carries.
 struct EntityCommon {
-  std::string handle;             // as in the file (hex); may be empty
-  std::string layer = "0";        // exactly as written
-  std::string linetype;           // empty: BYLAYER
-  int color = 256;                // ACI; 256 BYLAYER, 0 BYBLOCK
+  std::string handle;       // as in the file (hex); may be empty
+  std::string layer = "0";  // exactly as written
+  std::string linetype;     // empty: BYLAYER
+  int color = 256;          // ACI; 256 BYLAYER, 0 BYBLOCK
   std::optional<std::int32_t> trueColor;
-  int lineweight = -1;            // -1 BYLAYER
+  int lineweight = -1;  // -1 BYLAYER
   Vec3 extrusion{0, 0, 1};
   std::vector<XDataApp> xdata;
 };
@@ -52,21 +52,21 @@ struct Point {
 
 // TEXT and ATTRIB (and ATTDEF inside blocks).
 struct Text {
-  Vec3 insert;        // first alignment point (10)
+  Vec3 insert;                // first alignment point (10)
   std::optional<Vec3> align;  // second alignment point (11), when justified
   double height = 1;
-  double rotation = 0;        // degrees
+  double rotation = 0;  // degrees
   double widthFactor = 1;
-  double oblique = 0;         // degrees
-  int halign = 0;             // 72
-  int valign = 0;             // 73 (74 for ATTRIB/ATTDEF)
+  double oblique = 0;  // degrees
+  int halign = 0;      // 72
+  int valign = 0;      // 73 (74 for ATTRIB/ATTDEF)
   std::string style = "STANDARD";
-  std::string text;           // decoded: code page, \U+ escapes and %% codes resolved
-  std::string tag;            // ATTRIB/ATTDEF only
-  std::string prompt;         // ATTDEF only (3)
-  bool isAttribute = false;   // ATTRIB
+  std::string text;                    // decoded: code page, \U+ escapes and %% codes resolved
+  std::string tag;                     // ATTRIB/ATTDEF only
+  std::string prompt;                  // ATTDEF only (3)
+  bool isAttribute = false;            // ATTRIB
   bool isAttributeDefinition = false;  // ATTDEF
-  bool invisible = false;     // ATTRIB/ATTDEF flag 1
+  bool invisible = false;              // ATTRIB/ATTDEF flag 1
 };
 
 struct MText {
@@ -77,10 +77,10 @@ struct MText {
   int drawingDirection = 1;   // 72
   double lineSpacingFactor = 1;
   std::optional<Vec3> xDirection;  // 11
-  double rotation = 0;        // degrees (50), when no x direction is given
+  double rotation = 0;             // degrees (50), when no x direction is given
   std::string style = "STANDARD";
-  std::string rawText;        // decoded, formatting codes kept (for writing back)
-  std::string plainText;      // formatting removed, paragraphs as CR LF
+  std::string rawText;    // decoded, formatting codes kept (for writing back)
+  std::string plainText;  // formatting removed, paragraphs as CR LF
 };
 
 struct Arc {
@@ -125,24 +125,24 @@ struct Spline {
 };
 
 struct Solid {
-  Vec3 corners[4];  // in DXF order (the third and fourth are swapped against drawing order)
+  Vec3 corners[4];     // in DXF order (the third and fourth are swapped against drawing order)
   bool trace = false;  // read from a TRACE, which draws the same filled quadrilateral
 };
 
 struct HatchEdge {
   enum class Kind { Line = 1, Arc = 2, Ellipse = 3, Spline = 4 };
   Kind kind = Kind::Line;
-  Vec3 start, end;            // line
-  Vec3 center;                // arc, ellipse
-  double radius = 0;          // arc
-  Vec3 majorAxis;             // ellipse, relative
-  double ratio = 1;           // ellipse
+  Vec3 start, end;                        // line
+  Vec3 center;                            // arc, ellipse
+  double radius = 0;                      // arc
+  Vec3 majorAxis;                         // ellipse, relative
+  double ratio = 1;                       // ellipse
   double startAngle = 0, endAngle = 360;  // degrees (arc and ellipse as in the file)
   bool counterClockwise = true;
-  Spline spline;              // spline edge
+  Spline spline;  // spline edge
 };
 struct HatchPath {
-  int flags = 0;              // 92: 2 = polyline path
+  int flags = 0;                 // 92: 2 = polyline path
   std::vector<Vertex> polyline;  // polyline path
   bool closed = true;
   std::vector<HatchEdge> edges;  // edge path
@@ -166,12 +166,12 @@ struct Insert {
   double rotation = 0;  // degrees
   int columns = 1, rows = 1;
   double columnSpacing = 0, rowSpacing = 0;
-  std::vector<Text> attributes;  // ATTRIB entities that follow it
+  std::vector<Text> attributes;               // ATTRIB entities that follow it
   std::vector<EntityCommon> attributeCommon;  // layer, colour... of attributes[i]
 };
 
-using EntityData =
-    std::variant<Line, Point, Text, MText, Arc, Circle, Ellipse, Polyline, Spline, Solid, Hatch, Insert>;
+using EntityData = std::variant<Line, Point, Text, MText, Arc, Circle, Ellipse, Polyline, Spline,
+                                Solid, Hatch, Insert>;
 
 struct Entity {
   EntityCommon common;
@@ -204,14 +204,14 @@ struct Layer {
 
 struct Drawing {
   std::string version = "AC1027";  // $ACADVER as read
-  std::string codepage;             // $DWGCODEPAGE as read, empty when absent
-  int insUnits = 0;                 // $INSUNITS
+  std::string codepage;            // $DWGCODEPAGE as read, empty when absent
+  int insUnits = 0;                // $INSUNITS
   Vec3 insBase;
   std::vector<std::pair<std::string, std::string>> customProperties;  // tag, value
-  std::vector<Layer> layers;        // in table order
+  std::vector<Layer> layers;                                          // in table order
   std::vector<std::string> linetypes;  // names seen in the LTYPE table
-  std::vector<Block> blocks;        // every block record but *Model_Space/*Paper_Space
-  std::vector<Entity> entities;     // model space, in file order
+  std::vector<Block> blocks;           // every block record but *Model_Space/*Paper_Space
+  std::vector<Entity> entities;        // model space, in file order
   std::vector<Group> groups;
   // Entities that are not taken into the model, by kind ("3DFACE": 2, ...),
   // including those of paper space.

@@ -29,6 +29,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/dxf/DxfModel.h"
 
@@ -40,12 +41,20 @@ class WriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes the drawing to `path` without ever leaving a half-written file: the drawing
-// goes to a temporary file in the same folder, is synced, and replaces `path` by a
-// rename. On any failure the temporary is removed and `path` is left as it was.
-void WriteFile(const Drawing& drawing, const std::string& path);
+// Writes the drawing to `path` without ever leaving a half-written file, as
+// writer::ReplaceFile (AtomicFile.h) does: only a regular file is replaced, and on any
+// failure `path` is left as it was. `replaceReadOnly` lets a read-only file be replaced.
+void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly = false);
 
 // The file's text, as WriteFile would write it.
 std::string WriteString(const Drawing& drawing);
+
+// Gives every layer, linetype, text style and block a name the tables can hold, so that
+// a drawing the reader took is never refused for its names: characters DXF names may
+// not hold become '_', an empty name becomes "_", and a name that then meets another
+// (regardless of case) gets "_2", "_3"... Every use of a renamed entry follows it.
+// Returns one line per renamed entry naming the old and the new name; empty when the
+// drawing was left as it was.
+std::vector<std::string> ReplaceUnwritableNames(Drawing& drawing);
 
 }  // namespace dxf

@@ -52,8 +52,8 @@ void FaultPlan::FailAdd(const platform::ObjectPtr& object, std::u16string setNam
 void FaultPlan::FailAttributeValue(const platform::ObjectPtr& object, std::u16string setName,
                                    std::u16string attributeName,
                                    std::optional<host::HostError> error) {
-  Add(RuleFor(object, u"Value", FaultLevel::Attribute, std::move(setName),
-              std::move(attributeName), std::move(error)));
+  Add(RuleFor(object, u"Value", FaultLevel::Attribute, std::move(setName), std::move(attributeName),
+              std::move(error)));
 }
 
 void FaultPlan::Add(FaultRule rule) { rules_.push_back(std::move(rule)); }

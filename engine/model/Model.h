@@ -98,6 +98,11 @@ class Model : public std::enable_shared_from_this<Model> {
 
   FaultPlan& Faults() { return faults_; }
 
+  // What the host changed in writing files of this model that its user should hear
+  // of (a name DXF cannot hold, written under another), one line each, in order.
+  std::vector<std::string>& Notes() { return notes_; }
+  const std::vector<std::string>& Notes() const { return notes_; }
+
   // Engine internals: the top-level list that Convert and Ungroup edit in place.
   std::vector<host::DrawingObjectPtr>& MutableObjects() { return objects_; }
   // Drops the object from every selection set of this model.
@@ -114,6 +119,7 @@ class Model : public std::enable_shared_from_this<Model> {
   std::shared_ptr<SelectSet> selection_;
   std::vector<std::weak_ptr<SelectSet>> sets_;
   FaultPlan faults_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace engine

@@ -12,7 +12,8 @@ AutomationError::AutomationError(std::int32_t number, std::u16string source,
       description_(std::move(description)) {}
 
 void RaiseNotSupported(const std::u16string& source) {
-  throw AutomationError(kErrNotSupported, source, u"Object doesn't support this property or method");
+  throw AutomationError(kErrNotSupported, source,
+                        u"Object doesn't support this property or method");
 }
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "host/Components.h"
-#include "support/CreateTypedObject.h"
 #include "platform/Strings.h"
+#include "support/CreateTypedObject.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "engine/model/SelectSet.h"
 #include "support/AnalysisFakeObject.h"
 #include "support/AnalysisTestHost.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -112,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GroupLayerCase{u"CLASS", false}, GroupLayerCase{u"EXTENT", false},
                       GroupLayerCase{u"POINTS", false}, GroupLayerCase{u"PART-NAMES", true},
                       GroupLayerCase{u"SYMBOL", true}, GroupLayerCase{u"class", true},
-                      GroupLayerCase{u"POINTS ", true}));
+                      GroupLayerCase{u"POINTS ", true}),
+    [](const testing::TestParamInfo<GroupLayerCase>& info) {
+      return test_support::NameFrom(info.param.layer);
+    });
 
 TEST_F(ExplodeSelectionTest, DissolvesAnEmptyGroup) {
   auto group = build_.Group({});
@@ -202,38 +206,66 @@ TEST_F(ExplodeSelectionTest, AMemberThatCannotBeFetchedIsReportedAndTheOthersAre
   EXPECT_THAT(Selection(), ElementsAre(first, third));
 }
 
-// Hands out the engine's selection set and counts how often it is asked for it.
-class CountingRad : public host::IRadApplication {
+// A host that hands out a new selection set after every Add: the set it handed out
+// before stops taking objects (a host may replace its active set at any time), while
+// walks already started go on over the drawing's selection.
+class ReplacingRad : public host::IRadApplication {
  public:
-  explicit CountingRad(host::RadApplicationPtr rad) : rad_(std::move(rad)) {}
+  explicit ReplacingRad(host::RadApplicationPtr rad) : rad_(std::move(rad)) { Replace(); }
   host::VBool Interactive() override { return rad_->Interactive(); }
   void Interactive(host::VBool value) override { rad_->Interactive(value); }
   std::shared_ptr<host::IHostApplication> Parent() override { return rad_->Parent(); }
   host::DocumentPtr ActiveDocument() override { return rad_->ActiveDocument(); }
-  host::SelectSetPtr ActiveSelectSet() override {
-    ++selectSetFetches;
-    return rad_->ActiveSelectSet();
-  }
+  host::SelectSetPtr ActiveSelectSet() override { return current_; }
   host::DocumentsPtr Documents() override { return rad_->Documents(); }
   void SetCommandState(std::int32_t command, host::VBool& value) override {
     rad_->SetCommandState(command, value);
   }
-  int selectSetFetches = 0;
 
  private:
+  class HandedOutSet : public host::ISelectSet {
+   public:
+    HandedOutSet(ReplacingRad& owner, host::SelectSetPtr selection)
+        : owner_(owner), selection_(std::move(selection)) {}
+    std::int32_t Count() override { return selection_->Count(); }
+    void Add(const host::DrawingObjectPtr& object) override {
+      if (replaced_) return;
+      selection_->Add(object);
+      replaced_ = true;
+      owner_.Replace();
+    }
+    host::SelectSetEnumeratorPtr NewEnum() override { return selection_->NewEnum(); }
+
+   private:
+    ReplacingRad& owner_;
+    host::SelectSetPtr selection_;
+    bool replaced_ = false;
+  };
+
+  void Replace() { current_ = std::make_shared<HandedOutSet>(*this, rad_->ActiveSelectSet()); }
+
   host::RadApplicationPtr rad_;
+  host::SelectSetPtr current_;
 };
 
-TEST_F(ExplodeSelectionTest, FetchesTheSelectionSetForEveryWalkAndEveryAdd) {
-  build_.Insert(u"CLASS", "PIN", 0, 0);  // one Add; its group stays whole
-  build_.Group({build_.Line(u"SYMBOL", 0, 0, 1, 0), build_.Line(u"SYMBOL", 1, 0, 2, 0)});
+TEST_F(ExplodeSelectionTest, AddsToTheSetTheHostHoldsActiveAtEachAdd) {
+  build_.Insert(u"CLASS", "PIN", 0, 0);  // converted; its group stays whole
+  auto first = build_.Line(u"SYMBOL", 0, 0, 1, 0);
+  auto second = build_.Line(u"SYMBOL", 1, 0, 2, 0);
+  auto group = build_.Group({first, second});
   drawing_.SelectAll();
-  auto rad = std::make_shared<CountingRad>(form_.m_oRADApp);
-  form_.m_oRADApp = rad;
+  form_.m_oRADApp = std::make_shared<ReplacingRad>(form_.m_oRADApp);
 
   form_.ExplodeSelection();
 
-  EXPECT_EQ(rad->selectSetFetches, 2 + 1 + 2);
+  const auto selection = Selection();
+  ASSERT_EQ(selection.size(), 3u);
+  EXPECT_EQ(selection[0]->Type(), host::GroupType);
+  EXPECT_EQ(selection[0]->Layer(), u"CLASS");
+  EXPECT_EQ(selection[1], first);
+  EXPECT_EQ(selection[2], second);
+  EXPECT_FALSE(drawing_.Model().Contains(group));
+  EXPECT_THAT(drawing_.ReportedProcedures(), IsEmpty());
 }
 
 }  // namespace

@@ -424,7 +424,7 @@ TEST_F(LeadersTest, ADistanceOfExactlyTheToleranceIsAHit) {
   for (const auto& [distance, hit] : std::vector<std::pair<double, bool>>{
            {0.0001, true}, {std::nextafter(0.0001, 1.0), false}, {0, true}}) {
     auto piece = std::make_shared<FakeDrawingObject>();
-    piece->distance = [distance](double&, double&, double&) { return distance; };
+    piece->distance = [reported = distance](double&, double&, double&) { return reported; };
     EXPECT_EQ(form_.FindObjectsAtPoint(1, 2, {piece}).size(), hit ? 1u : 0u) << distance;
   }
 }

@@ -2,12 +2,14 @@
 
 #include "analysis/NumberText.h"
 #include "support/AnalysisLocaleEnvironment.h"
+#include "support/CaseName.h"
 
 namespace {
 
 using analysis_test::LocaleEnvironment;
 
 struct NumberCase {
+  const char* name;
   double value;
   const char16_t* text;
 };
@@ -20,18 +22,25 @@ TEST_P(NumberTextTest, ShowsFifteenSignificantDigitsWithoutTrailingZeros) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, NumberTextTest,
-    ::testing::Values(NumberCase{12.5, u"12.5"}, NumberCase{-3, u"-3"}, NumberCase{0, u"0"},
-                      NumberCase{-0.0, u"0"}, NumberCase{1234567.25, u"1234567.25"},
-                      NumberCase{0.1 + 0.2, u"0.3"}, NumberCase{1.0 / 3, u"0.333333333333333"},
-                      NumberCase{-2.0 / 3, u"-0.666666666666667"},
-                      NumberCase{123456789012345, u"123456789012345"},
+    ::testing::Values(NumberCase{"Fraction", 12.5, u"12.5"}, NumberCase{"Negative", -3, u"-3"},
+                      NumberCase{"Zero", 0, u"0"}, NumberCase{"NegativeZero", -0.0, u"0"},
+                      NumberCase{"Millions", 1234567.25, u"1234567.25"},
+                      NumberCase{"SumNearOneTenth", 0.1 + 0.2, u"0.3"},
+                      NumberCase{"OneThird", 1.0 / 3, u"0.333333333333333"},
+                      NumberCase{"MinusTwoThirds", -2.0 / 3, u"-0.666666666666667"},
+                      NumberCase{"FifteenDigits", 123456789012345, u"123456789012345"},
                       // Rounding to 15 digits carries into a new leading digit.
-                      NumberCase{9.9999999999999999, u"10"},
-                      NumberCase{999999999999999.9, u"1E+15"}, NumberCase{1e15, u"1E+15"},
-                      NumberCase{1.5e20, u"1.5E+20"}, NumberCase{-2.25e100, u"-2.25E+100"},
-                      NumberCase{0.00001, u"0.00001"}, NumberCase{0.000012, u"0.000012"},
-                      NumberCase{0.000001, u"1E-06"}, NumberCase{-1.25e-7, u"-1.25E-07"},
-                      NumberCase{5e-324, u"4.94065645841247E-324"}));
+                      NumberCase{"RoundsUpToTen", 9.9999999999999999, u"10"},
+                      NumberCase{"RoundsUpToExponent", 999999999999999.9, u"1E+15"},
+                      NumberCase{"ExponentFifteen", 1e15, u"1E+15"},
+                      NumberCase{"ExponentTwenty", 1.5e20, u"1.5E+20"},
+                      NumberCase{"ExponentHundred", -2.25e100, u"-2.25E+100"},
+                      NumberCase{"FiveDecimals", 0.00001, u"0.00001"},
+                      NumberCase{"SixDecimals", 0.000012, u"0.000012"},
+                      NumberCase{"SmallExponent", 0.000001, u"1E-06"},
+                      NumberCase{"NegativeSmallExponent", -1.25e-7, u"-1.25E-07"},
+                      NumberCase{"Subnormal", 5e-324, u"4.94065645841247E-324"}),
+    test_support::ByName());
 
 TEST(NumberText, UsesTheGivenDecimalSeparatorEverywhere) {
   EXPECT_EQ(NumberText(12.5, u","), u"12,5");
@@ -51,15 +60,20 @@ TEST_P(DecimalSeparatorTest, ComesFromTheLocale) {
   EXPECT_EQ(DecimalSeparatorOf(GetParam().locale), GetParam().separator);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, DecimalSeparatorTest,
-    ::testing::Values(SeparatorCase{"en_US.UTF-8", u"."}, SeparatorCase{"de_DE.UTF-8", u","},
-                      SeparatorCase{"de_DE", u","}, SeparatorCase{"fr_FR.ISO-8859-1@euro", u","},
-                      SeparatorCase{"en_GB", u"."}, SeparatorCase{"C", u"."},
-                      SeparatorCase{"POSIX", u"."}, SeparatorCase{"C.UTF-8", u"."},
-                      SeparatorCase{"", u"."}));
+INSTANTIATE_TEST_SUITE_P(Locales, DecimalSeparatorTest,
+                         ::testing::Values(SeparatorCase{"en_US.UTF-8", u"."},
+                                           SeparatorCase{"de_DE.UTF-8", u","},
+                                           SeparatorCase{"de_DE", u","},
+                                           SeparatorCase{"fr_FR.ISO-8859-1@euro", u","},
+                                           SeparatorCase{"en_GB", u"."}, SeparatorCase{"C", u"."},
+                                           SeparatorCase{"POSIX", u"."},
+                                           SeparatorCase{"C.UTF-8", u"."}, SeparatorCase{"", u"."}),
+                         [](const testing::TestParamInfo<SeparatorCase>& info) {
+                           return test_support::NameFrom(info.param.locale);
+                         });
 
 struct EnvironmentCase {
+  const char* name;
   const char* all;
   const char* numeric;
   const char* lang;
@@ -76,10 +90,12 @@ TEST_P(UserLocaleTest, FollowsLcAllThenLcNumericThenLang) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, UserLocaleTest,
-    ::testing::Values(EnvironmentCase{"de_DE.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8"},
-                      EnvironmentCase{nullptr, "en_US.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8"},
-                      EnvironmentCase{"", "", "fr_FR.UTF-8", "fr_FR.UTF-8"},
-                      EnvironmentCase{nullptr, nullptr, nullptr, ""}));
+    ::testing::Values(
+        EnvironmentCase{"LcAll", "de_DE.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8"},
+        EnvironmentCase{"LcNumeric", nullptr, "en_US.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8"},
+        EnvironmentCase{"Lang", "", "", "fr_FR.UTF-8", "fr_FR.UTF-8"},
+        EnvironmentCase{"Nothing", nullptr, nullptr, nullptr, ""}),
+    test_support::ByName());
 
 TEST(UserNumberText, UsesTheSeparatorOfTheUsersLocale) {
   LocaleEnvironment german(nullptr, "de_DE.UTF-8", "en_US.UTF-8");

@@ -323,7 +323,10 @@ TEST_P(ExtractAllAsPartsTest, NamesEveryPrimitiveBeforeTheLeaders) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Option, ExtractAllAsPartsTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Option, ExtractAllAsPartsTest, ::testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "On" : "Off";
+                         });
 
 // The form's own results dialog, answered by the scripted presenter.
 TEST(ProcessDrawingElementsDialog, TheRealDialogCarriesTheFindingsAndTheChoice) {

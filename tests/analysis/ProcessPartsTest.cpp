@@ -133,7 +133,11 @@ TEST_P(MinMaxTest, GiveBOnATie) {
 
 INSTANTIATE_TEST_SUITE_P(Ties, MinMaxTest,
                          ::testing::Values(TieCase{0.0, -0.0, true, true},
-                                           TieCase{-0.0, 0.0, false, false}));
+                                           TieCase{-0.0, 0.0, false, false}),
+                         [](const testing::TestParamInfo<TieCase>& info) {
+                           return std::signbit(info.param.b) ? "NegativeZeroSecond"
+                                                             : "PositiveZeroSecond";
+                         });
 
 TEST_F(ProcessPartsTest, MinAndMaxPickTheSmallerAndTheLarger) {
   double low = -2, high = 3;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "tests/cli/LimnerRun.h"
+#include "tests/support/LimnerRun.h"
 
 namespace {
 
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"extract", "resistor.dxf", "-o", "a.sym", "--out-dir", "."},
                2,
                "excludes"},
-        BadRun{"NoCommand", {}, 2, "subcommand"}),
+        BadRun{"NoCommand", {}, 2, "usage: limner COMMAND"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "commands/ClassIdentity.h"
 #include "platform/Com.h"
 #include "platform/Strings.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ TEST(Guid, FormatsUpperCaseWithBraces) {
 }
 
 struct ParseCase {
+  const char* name;
   std::u16string text;
   std::optional<Guid> expected;
 };
@@ -31,19 +33,21 @@ const Guid kSample{0xDDBF32AE, 0x907F, 0x4E9D, {0xA9, 0x15, 0x88, 0xD3, 0xB7, 0x
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GuidParse,
-    testing::Values(ParseCase{u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D0}", kSample},
-                    ParseCase{u"{ddbf32ae-907f-4e9d-a915-88d3b747a2d0}", kSample},
-                    ParseCase{u"{DdBf32aE-907f-4E9d-A915-88d3B747a2D0}", kSample},
-                    ParseCase{u"DDBF32AE-907F-4E9D-A915-88D3B747A2D0", std::nullopt},
-                    ParseCase{u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D0", std::nullopt},
-                    ParseCase{u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D0}}", std::nullopt},
-                    ParseCase{u"{DDBF32AE-907F-4E9D-A91588D3B747A2D0-}", std::nullopt},
-                    ParseCase{u"{DDBF32AE_907F-4E9D-A915-88D3B747A2D0}", std::nullopt},
-                    ParseCase{u"{DDBF32AG-907F-4E9D-A915-88D3B747A2D0}", std::nullopt},
-                    ParseCase{u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D }", std::nullopt},
-                    ParseCase{u"{+DBF32AE-907F-4E9D-A915-88D3B747A2D0}", std::nullopt},
-                    ParseCase{u"{DDBF32AE-907F-4E9D-A915-88D3B747A2\uFF10}", std::nullopt},
-                    ParseCase{u"", std::nullopt}, ParseCase{u"{}", std::nullopt}));
+    testing::Values(
+        ParseCase{"UpperCase", u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D0}", kSample},
+        ParseCase{"LowerCase", u"{ddbf32ae-907f-4e9d-a915-88d3b747a2d0}", kSample},
+        ParseCase{"MixedCase", u"{DdBf32aE-907f-4E9d-A915-88d3B747a2D0}", kSample},
+        ParseCase{"NoBraces", u"DDBF32AE-907F-4E9D-A915-88D3B747A2D0", std::nullopt},
+        ParseCase{"NoClosingBrace", u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D0", std::nullopt},
+        ParseCase{"TwoClosingBraces", u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D0}}", std::nullopt},
+        ParseCase{"DashMoved", u"{DDBF32AE-907F-4E9D-A91588D3B747A2D0-}", std::nullopt},
+        ParseCase{"UnderscoreForDash", u"{DDBF32AE_907F-4E9D-A915-88D3B747A2D0}", std::nullopt},
+        ParseCase{"NotHex", u"{DDBF32AG-907F-4E9D-A915-88D3B747A2D0}", std::nullopt},
+        ParseCase{"SpaceInside", u"{DDBF32AE-907F-4E9D-A915-88D3B747A2D }", std::nullopt},
+        ParseCase{"Sign", u"{+DBF32AE-907F-4E9D-A915-88D3B747A2D0}", std::nullopt},
+        ParseCase{"FullWidthDigit", u"{DDBF32AE-907F-4E9D-A915-88D3B747A2\uFF10}", std::nullopt},
+        ParseCase{"Empty", u"", std::nullopt}, ParseCase{"EmptyBraces", u"{}", std::nullopt}),
+    test_support::ByName());
 
 TEST(Guid, RoundTripsEveryIdentityOfTheLibrary) {
   using namespace symbol_extract;

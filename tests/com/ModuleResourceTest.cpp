@@ -319,7 +319,8 @@ TEST(CraftedFile, TheLibraryCutShortGivesNothing) {
   const std::string library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(library.size(), 1000u);
   for (std::size_t keep : {std::size_t{16}, library.size() / 2, library.size() - 1}) {
-    const std::string file = WriteFile(scratch.Folder().string(), "cut.so", library.substr(0, keep));
+    const std::string file =
+        WriteFile(scratch.Folder().string(), "cut.so", library.substr(0, keep));
     EXPECT_EQ(platform::ReadModuleResource(file, u"CUSTOM", u"_IID_EXTRACT"), std::nullopt) << keep;
   }
 }
@@ -329,8 +330,9 @@ TEST(CraftedFile, NoFileOrNoRegularFileGivesNothing) {
   const std::string fifo = scratch.Folder().string() + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // A FIFO without a writer would block a reader that waits for one.
-  for (const std::string& path : {scratch.Folder().string() + "/missing.so", scratch.Folder().string(), fifo,
-                                  std::string("/dev/zero"), std::string()}) {
+  for (const std::string& path :
+       {scratch.Folder().string() + "/missing.so", scratch.Folder().string(), fifo,
+        std::string("/dev/zero"), std::string()}) {
     EXPECT_EQ(platform::ReadModuleResource(path, u"CUSTOM", u"ONE"), std::nullopt) << path;
   }
 }

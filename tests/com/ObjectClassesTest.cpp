@@ -8,6 +8,7 @@
 #include "platform/Strings.h"
 #include "platform/controls/CommandControl.h"
 #include "platform/ui/CommonDialog.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, BuiltInControl,
     testing::Values(BuiltInCase{u"DrwComndLib.igCommand", &Is<platform::CommandControl>},
                     BuiltInCase{u"DrwMseLib.igMouse", &Is<platform::MouseControl>},
-                    BuiltInCase{u"MSComDlg.CommonDialog", &Is<platform::CommonDialog>}));
+                    BuiltInCase{u"MSComDlg.CommonDialog", &Is<platform::CommonDialog>}),
+    [](const testing::TestParamInfo<BuiltInCase>& info) {
+      return test_support::NameFrom(info.param.progId);
+    });
 
 TEST(CreateObject, UsesTheProgramsRegistrationUntilRevoked) {
   const std::u16string progId = u"Limner.TestCompanion";

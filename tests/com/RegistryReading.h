@@ -6,7 +6,6 @@
 
 #include "support/TempRegistry.h"
 
-
 // Paths of every key below HKEY_CURRENT_USER\<root>, relative to it, "A\B" for nested keys.
 std::set<std::u16string> KeysBelow(const std::u16string& root);
 

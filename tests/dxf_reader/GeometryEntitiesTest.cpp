@@ -171,7 +171,10 @@ TEST_P(LeftOutPolylines, AreCountedAndTheNextEntityIsStillRead) {
 }
 
 // 8: 3D polyline, 16: polygon mesh, 64: polyface mesh.
-INSTANTIATE_TEST_SUITE_P(Flags, LeftOutPolylines, testing::Values("8", "9", "16", "64"));
+INSTANTIATE_TEST_SUITE_P(Flags, LeftOutPolylines, testing::Values("8", "9", "16", "64"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string("Flags") + info.param;
+                         });
 
 TEST(GeometryEntities, InsertWithColumnsRowsAndAttributes) {
   dxf::Drawing drawing = ReadEntities(

@@ -12,7 +12,11 @@ namespace {
 struct PlainCase {
   std::string raw;
   std::string plain;
-  friend void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.raw; }
+  // Quoted and escaped: a raw backslash at the end would run into the next line of the
+  // test list.
+  friend void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.raw);
+  }
 };
 
 class MTextPlain : public testing::TestWithParam<PlainCase> {};

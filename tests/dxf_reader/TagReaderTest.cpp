@@ -16,6 +16,7 @@
 #include "engine/dxf/reader/ByteInput.h"
 #include "engine/dxf/reader/ReadError.h"
 #include "engine/dxf/reader/TagReader.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -200,6 +201,7 @@ TEST(BinaryTagReader, GivesByteOffsets) {
 }
 
 struct NumberCase {
+  const char* name;
   const char* value;
   bool isReal;  // Real() succeeds
   double real;
@@ -230,17 +232,23 @@ TEST_P(NumberValues, AreTakenOrRefusedWithTheirLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextDxf, NumberValues,
-    testing::Values(NumberCase{"7", true, 7, true, 7}, NumberCase{"  -7 ", true, -7, true, -7},
-                    NumberCase{"+2", true, 2, true, 2}, NumberCase{"7.0", true, 7, true, 7},
-                    NumberCase{"7.5", true, 7.5, false, 0},
-                    NumberCase{"1e3", true, 1000, true, 1000},
-                    NumberCase{"-.5", true, -0.5, false, 0},
-                    NumberCase{"99999999999", true, 99999999999.0, false, 0},
-                    NumberCase{"", false, 0, false, 0}, NumberCase{"abc", false, 0, false, 0},
-                    NumberCase{"1.5.2", false, 0, false, 0}, NumberCase{"1,5", false, 0, false, 0},
-                    NumberCase{"nan", false, 0, false, 0}, NumberCase{"inf", false, 0, false, 0},
-                    NumberCase{"1e999", false, 0, false, 0}));
+INSTANTIATE_TEST_SUITE_P(TextDxf, NumberValues,
+                         testing::Values(NumberCase{"Integer", "7", true, 7, true, 7},
+                                         NumberCase{"PaddedNegative", "  -7 ", true, -7, true, -7},
+                                         NumberCase{"PlusSign", "+2", true, 2, true, 2},
+                                         NumberCase{"WholeReal", "7.0", true, 7, true, 7},
+                                         NumberCase{"Fraction", "7.5", true, 7.5, false, 0},
+                                         NumberCase{"Exponent", "1e3", true, 1000, true, 1000},
+                                         NumberCase{"NoLeadingDigit", "-.5", true, -0.5, false, 0},
+                                         NumberCase{"BeyondInt", "99999999999", true, 99999999999.0,
+                                                    false, 0},
+                                         NumberCase{"Empty", "", false, 0, false, 0},
+                                         NumberCase{"Letters", "abc", false, 0, false, 0},
+                                         NumberCase{"TwoPoints", "1.5.2", false, 0, false, 0},
+                                         NumberCase{"Comma", "1,5", false, 0, false, 0},
+                                         NumberCase{"NotANumber", "nan", false, 0, false, 0},
+                                         NumberCase{"Infinity", "inf", false, 0, false, 0},
+                                         NumberCase{"OutOfRange", "1e999", false, 0, false, 0}),
+                         test_support::ByName());
 
 }  // namespace

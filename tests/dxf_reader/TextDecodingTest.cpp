@@ -18,7 +18,7 @@ struct CodepageCase {
   std::string raw;
   std::string expected;
   friend void PrintTo(const CodepageCase& c, std::ostream* os) {
-    *os << c.codepage << " -> " << c.expected;
+    *os << c.codepage << " -> " << testing::PrintToString(c.expected);
   }
 };
 
@@ -111,7 +111,11 @@ struct EscapeCase {
   const char* codepage;
   std::string raw;
   std::string expected;
-  friend void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.raw; }
+  // Quoted and escaped: a raw backslash at the end would run into the next line of the
+  // test list.
+  friend void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.raw);
+  }
 };
 
 class UnicodeEscapes : public testing::TestWithParam<EscapeCase> {};
@@ -159,7 +163,11 @@ struct SpecialCase {
   const char* codepage;
   std::string text;
   std::string expected;
-  friend void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.text; }
+  // Quoted and escaped: a raw backslash at the end would run into the next line of the
+  // test list.
+  friend void PrintTo(const SpecialCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.text);
+  }
 };
 
 class PercentCodes : public testing::TestWithParam<SpecialCase> {};

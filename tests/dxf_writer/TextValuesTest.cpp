@@ -7,6 +7,7 @@
 #include "WriterTestSupport.h"
 #include "engine/dxf/DxfWriter.h"
 #include "engine/dxf/writer/TextValues.h"
+#include "support/CaseName.h"
 
 namespace dxf_writer_test {
 namespace {
@@ -15,6 +16,7 @@ using dxf::writer::MTextChunks;
 using dxf::writer::TextValue;
 
 struct ValueCase {
+  const char* name;
   const char* input;
   const char* expected;
 };
@@ -27,13 +29,16 @@ TEST_P(TextValueTest, IsOneLineWithCodesEscaped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextValueTest,
-    testing::Values(ValueCase{"plain µ text", "plain µ text"}, ValueCase{"a\r\nb\nc\rd", "a b c d"},
-                    ValueCase{"tab\tkept, bell\a gone", "tab\tkept, bell  gone"},
-                    ValueCase{"100% sure", "100% sure"},
-                    ValueCase{"%%d is not a degree", "%%%%%%d is not a degree"},
-                    ValueCase{"%%%", "%%%%%%%%%"}, ValueCase{"C:\\U+0041", "C:\\U+005CU+0041"},
-                    ValueCase{"\\M+1A2B3", "\\U+005CM+1A2B3"},
-                    ValueCase{"back\\slash", "back\\slash"}));
+    testing::Values(ValueCase{"Plain", "plain µ text", "plain µ text"},
+                    ValueCase{"LineEnds", "a\r\nb\nc\rd", "a b c d"},
+                    ValueCase{"Controls", "tab\tkept, bell\a gone", "tab\tkept, bell  gone"},
+                    ValueCase{"Percent", "100% sure", "100% sure"},
+                    ValueCase{"PercentCode", "%%d is not a degree", "%%%%%%d is not a degree"},
+                    ValueCase{"Percents", "%%%", "%%%%%%%%%"},
+                    ValueCase{"UnicodeEscape", "C:\\U+0041", "C:\\U+005CU+0041"},
+                    ValueCase{"MultibyteEscape", "\\M+1A2B3", "\\U+005CM+1A2B3"},
+                    ValueCase{"Backslash", "back\\slash", "back\\slash"}),
+    test_support::ByName());
 
 TEST(MTextChunks, LineBreaksBecomeParagraphsAndTabsCarets) {
   EXPECT_EQ(MTextChunks("one\r\ntwo\nthree\tend"),

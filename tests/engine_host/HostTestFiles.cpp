@@ -11,7 +11,6 @@
 
 namespace engine_host_test {
 
-
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "engine_host_XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
@@ -35,7 +34,6 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, error);
 }
 
-
 std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file.string());
@@ -47,7 +45,6 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
   out << bytes;
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
-
 
 void MakeReadOnlyFolder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "support/ChildProcess.h"
-
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/dxf/DxfModel.h"
+#include "support/ChildProcess.h"
 
 namespace engine_host_test {
 
@@ -27,7 +26,6 @@ class TempFolder {
 
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
-
 
 // A folder the unprivileged child can enter but not write into.
 void MakeReadOnlyFolder(const std::filesystem::path& folder);

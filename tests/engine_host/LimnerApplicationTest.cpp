@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "support/TempRegistry.h"
 #include "HostTestFiles.h"
 #include "engine/host/Host.h"
 #include "engine/host/LimnerApplication.h"
 #include "platform/Registry.h"
+#include "support/TempRegistry.h"
 
 namespace engine {
 namespace {

@@ -54,6 +54,9 @@ class SheetTest : public ::testing::Test {
 TEST_F(SheetTest, WritesTheFirstCountPrimitivesWithTheDatumAsOrigin) {
   const auto file = folder_ / "out.sym";
   ASSERT_EQ(Write(1, {text_, group_}, 10, 10, file), 0);
+  // Staged: the file is published when its document is closed with saving.
+  host::String staged = platform::FromUtf8(file.string());
+  host_.Rad()->Documents()->Open(staged)->Close(host::kTrue);
 
   const dxf::Drawing symbol = dxf::ReadFile(file.string());
   ASSERT_EQ(symbol.entities.size(), 1u);
@@ -114,8 +117,7 @@ TEST_F(SheetTest, UnwritableFolderRaisesAndLeavesTheExistingFile) {
   engine_host_test::WriteBytes(file, "the old symbol\n");
   engine_host_test::MakeReadOnlyFolder(folder);
 
-  const int number =
-      RunInChild([&] { return Write(1, {text_}, 0, 0, file); });
+  const int number = RunInChild([&] { return Write(1, {text_}, 0, 0, file); });
   EXPECT_EQ(number, kErrPathFileAccess);
   EXPECT_EQ(ReadBytes(file), "the old symbol\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),

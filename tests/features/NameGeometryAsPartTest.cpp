@@ -6,6 +6,7 @@
 
 #include "features/ConnectorAttributes.h"
 #include "support/AnalysisTestHost.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -70,7 +71,10 @@ TEST_P(PartNames, NamingAgainRewritesTheSameAttributes) {
   ExpectFullyNamed(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PartNames, ::testing::Values(u"N1", u"", u"  padded name  "));
+INSTANTIATE_TEST_SUITE_P(Names, PartNames, ::testing::Values(u"N1", u"", u"  padded name  "),
+                         [](const testing::TestParamInfo<const char16_t*>& info) {
+                           return test_support::NameFrom(info.param);
+                         });
 
 TEST_F(NameGeometryAsPartTest, CompletesAConnectPointThatHoldsOnlyTheTooltip) {
   piece_->AttributeSets()->Add(u"_ConnectPoint")->Add(u"Tooltip", 8);

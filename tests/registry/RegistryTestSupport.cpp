@@ -11,7 +11,6 @@ namespace registry_test {
 
 using namespace platform;
 
-
 void Key::Reset() {
   if (key_) RegCloseKey(key_);
   key_ = nullptr;
@@ -82,6 +81,5 @@ std::vector<BYTE> DwordBytes(std::int32_t value) {
   return {static_cast<BYTE>(bits), static_cast<BYTE>(bits >> 8), static_cast<BYTE>(bits >> 16),
           static_cast<BYTE>(bits >> 24)};
 }
-
 
 }  // namespace registry_test

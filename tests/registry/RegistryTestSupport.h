@@ -13,7 +13,6 @@
 
 namespace registry_test {
 
-
 // Closes the key it holds.
 class Key {
  public:

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "platform/AutomationError.h"
 #include "platform/ui/Form.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ TEST_F(FormTest, UnloadingAFormThatIsNotLoadedAsksNothing) {
 }
 
 struct FrameCase {
+  const char* name;
   platform::BorderStyle border;
   double scaleWidth;
   double scaleHeight;
@@ -117,10 +119,12 @@ TEST_P(FormFrameTest, ClientAreaIsTheOuterSizeLessFrameAndTitleBar) {
 
 INSTANTIATE_TEST_SUITE_P(
     Borders, FormFrameTest,
-    ::testing::Values(FrameCase{platform::BorderStyle::Sizable, 3880, 2580},
-                      FrameCase{platform::BorderStyle::FixedDialog, 3910, 2610},
-                      FrameCase{platform::BorderStyle::SizableToolWindow, 3880, 2640},
-                      FrameCase{platform::BorderStyle::None, 4000, 3000}));
+    ::testing::Values(FrameCase{"Sizable", platform::BorderStyle::Sizable, 3880, 2580},
+                      FrameCase{"FixedDialog", platform::BorderStyle::FixedDialog, 3910, 2610},
+                      FrameCase{"SizableToolWindow", platform::BorderStyle::SizableToolWindow, 3880,
+                                2640},
+                      FrameCase{"None", platform::BorderStyle::None, 4000, 3000}),
+    test_support::ByName());
 
 TEST_F(FormTest, ClientAreaNeverGoesBelowNothingAndNegativeSizesCountAsZero) {
   RecordingForm form;

@@ -71,7 +71,10 @@ std::string DescribeWindow(const Form& window) {
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const Control& control = *shown[i];
     if (control.Kind() == ControlKind::PictureBox) {
-      out += "[" + Printable(control.Picture()->Name()) + "]";
+      // Appended, not "literal" + temporary: GCC 12 warns falsely (-Wrestrict) on that at -O3.
+      out += '[';
+      out += Printable(control.Picture()->Name());
+      out += ']';
     } else {
       out += Printable(control.Text());
     }

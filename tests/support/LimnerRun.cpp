@@ -1,4 +1,4 @@
-#include "tests/cli/LimnerRun.h"
+#include "tests/support/LimnerRun.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -142,6 +142,15 @@ LimnerResult RunPython(const std::string& script, const std::vector<std::string>
   std::vector<std::string> args{(folder / "check.py").string()};
   args.insert(args.end(), arguments.begin(), arguments.end());
   auto result = Spawn(PythonPath(), args, folder, {});
+  std::filesystem::remove_all(folder);
+  return result;
+}
+
+LimnerResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& extraEnv) {
+  char pattern[] = "/tmp/limner-run-XXXXXX";
+  const std::filesystem::path folder = ::mkdtemp(pattern);
+  auto result = Spawn(program, arguments, folder, extraEnv);
   std::filesystem::remove_all(folder);
   return result;
 }

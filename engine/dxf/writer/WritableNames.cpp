@@ -1,0 +1,147 @@
+#include <map>
+#include <set>
+#include <type_traits>
+
+#include "engine/dxf/DxfWriter.h"
+#include "engine/dxf/writer/Names.h"
+#include "engine/dxf/writer/TextValues.h"
+
+namespace dxf {
+namespace {
+
+using writer::FoldedName;
+using writer::Quoted;
+
+// The same characters CheckTableName refuses; a name built by Writable passes it.
+constexpr std::string_view kForbidden = "<>/\\\":;?*|=`";
+
+std::string Writable(std::string_view name, bool leadingStarAllowed) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const std::size_t length = writer::Utf8SequenceLength(name, i);
+    if (length == 0) {
+      out += '_';
+      i += 1;
+      continue;
+    }
+    const bool star = i == 0 && leadingStarAllowed && c == '*';
+    if (length == 1 && !star &&
+        (c < 0x20 || c == 0x7F ||
+         kForbidden.find(static_cast<char>(c)) != std::string_view::npos)) {
+      out += '_';
+    } else {
+      out.append(name.substr(i, length));
+    }
+    i += length;
+  }
+  if (out.empty() || (leadingStarAllowed && out == "*")) out += '_';
+  return out;
+}
+
+bool IsWritable(std::string_view name, bool leadingStarAllowed) {
+  return Writable(name, leadingStarAllowed) == name;
+}
+
+// One table's renaming: decided once per entry (entries differing only in case are one),
+// against every name the table holds, so a new name never meets an existing one.
+class Renaming {
+ public:
+  Renaming(const char* kind, bool leadingStarAllowed, std::vector<std::string>& notes)
+      : kind_(kind), star_(leadingStarAllowed), notes_(notes) {}
+
+  // Every name in use, before anything is renamed.
+  void See(const std::string& name) {
+    if (!name.empty()) taken_.insert(FoldedName(name));
+  }
+
+  void Apply(std::string& name, bool emptyMeansDefault = false) {
+    if (emptyMeansDefault && name.empty()) return;
+    if (IsWritable(name, star_)) return;
+    const std::string folded = FoldedName(name);
+    auto it = chosen_.find(folded);
+    if (it == chosen_.end()) {
+      const std::string base = Writable(name, star_);
+      std::string candidate = base;
+      for (int n = 2; taken_.count(FoldedName(candidate)) > 0; ++n)
+        candidate = base + "_" + std::to_string(n);
+      taken_.insert(FoldedName(candidate));
+      it = chosen_.emplace(folded, candidate).first;
+      notes_.push_back(std::string(kind_) + " " + Quoted(name) + " is written as " +
+                       Quoted(candidate) + ", since DXF names may not hold what it holds");
+    }
+    name = it->second;
+  }
+
+ private:
+  const char* kind_;
+  bool star_;
+  std::vector<std::string>& notes_;
+  std::set<std::string> taken_;
+  std::map<std::string, std::string> chosen_;
+};
+
+struct Renamings {
+  explicit Renamings(std::vector<std::string>& notes)
+      : layers("layer", false, notes),
+        linetypes("linetype", false, notes),
+        styles("text style", false, notes),
+        blocks("block", true, notes) {}
+  Renaming layers, linetypes, styles, blocks;
+};
+
+// Visits every name of the drawing with the renaming of its table; `action` either
+// records the name or replaces it.
+template <typename Action>
+void VisitNames(Drawing& drawing, Renamings& r, Action action) {
+  auto common = [&](EntityCommon& c) {
+    action(r.layers, c.layer, false);
+    action(r.linetypes, c.linetype, true);
+  };
+  auto entity = [&](Entity& e) {
+    common(e.common);
+    std::visit(
+        [&](auto& d) {
+          using T = std::decay_t<decltype(d)>;
+          if constexpr (std::is_same_v<T, Text> || std::is_same_v<T, MText>) {
+            action(r.styles, d.style, true);
+          } else if constexpr (std::is_same_v<T, Insert>) {
+            action(r.blocks, d.block, false);
+            for (Text& attribute : d.attributes) action(r.styles, attribute.style, true);
+            for (EntityCommon& c : d.attributeCommon) common(c);
+          }
+        },
+        e.data);
+  };
+  for (Layer& layer : drawing.layers) {
+    action(r.layers, layer.name, false);
+    action(r.linetypes, layer.linetype, true);
+  }
+  for (std::string& linetype : drawing.linetypes) action(r.linetypes, linetype, false);
+  for (Block& block : drawing.blocks) {
+    action(r.blocks, block.name, false);
+    action(r.layers, block.layer, false);
+    for (Entity& e : block.entities) entity(e);
+  }
+  for (Entity& e : drawing.entities) entity(e);
+}
+
+}  // namespace
+
+std::vector<std::string> ReplaceUnwritableNames(Drawing& drawing) {
+  std::vector<std::string> notes;
+  Renamings renamings(notes);
+  bool any = false;
+  VisitNames(drawing, renamings, [&](Renaming& table, std::string& name, bool emptyMeansDefault) {
+    table.See(name);
+    if (!(emptyMeansDefault && name.empty()) && !IsWritable(name, &table == &renamings.blocks))
+      any = true;
+  });
+  if (!any) return notes;
+  VisitNames(drawing, renamings, [](Renaming& table, std::string& name, bool emptyMeansDefault) {
+    table.Apply(name, emptyMeansDefault);
+  });
+  return notes;
+}
+
+}  // namespace dxf
