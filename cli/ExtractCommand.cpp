@@ -39,6 +39,7 @@ int RunExtract(const ExtractOptions& options) {
   if (!options.outDir.empty()) job.outputFolder = options.outDir;
   job.allAsParts = options.allAsParts;
   job.trace = options.trace || options.verbose;
+  job.preview = options.preview;
   const ExtractionOutcome outcome = ExtractDrawing(job);
   for (const auto& fact : outcome.facts) {
     if (options.quiet && fact.kind != Fact::Kind::Error) continue;
@@ -75,6 +76,7 @@ Runner AddExtractCommand(CLI::App& app) {
       ->check(CLI::IsMember({"on", "off"}));
   sub->add_option("--report", options->report, "write a JSON account of the run (- for stdout)");
   sub->add_flag("--trace", options->trace, "also print the command's trace lines");
+  sub->add_flag("--preview", options->preview, "also draw NAME.png beside every NAME.sym written");
   AddSeveralDrawingsOptions(*sub, *options);
   return [=]() {
     if (!sub->parsed()) return -1;

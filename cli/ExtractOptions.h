@@ -18,6 +18,7 @@ struct ExtractOptions {
   std::string allAsParts;
   std::string report;
   bool trace = false;
+  bool preview = false;
   bool quiet = false;
   bool verbose = false;
   int jobs = 0;  // 0: one per usable core

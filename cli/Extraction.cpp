@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "cli/LibraryLocation.h"
 #include "cli/RunReport.h"
+#include "cli/SymbolPicture.h"
 #include "engine/host/Document.h"
 #include "engine/host/Host.h"
 #include "engine/host/LimnerApplication.h"
@@ -264,6 +265,15 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
     outcome.status = Status::Written;
     outcome.output = report.written;
     say(Kind::Info, "wrote " + *report.written);
+    if (job.preview) {
+      // The symbol stands whatever becomes of its picture; a picture that cannot be
+      // made is said as an error.
+      try {
+        say(Kind::Info, "wrote " + WritePreview(*report.written));
+      } catch (const std::exception& error) {
+        say(Kind::Error, "preview not written: " + OneLineText(error.what()));
+      }
+    }
   } else {
     auto [status, reason] = WhyNotWritten(job, selected, report.dialogs, report.errorReports,
                                           batch ? batch->Refusal() : std::string());
