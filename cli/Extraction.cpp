@@ -57,7 +57,10 @@ std::shared_ptr<platform::Presenter> ChoosePresenter(const ExtractionJob& job,
   batch = std::make_shared<BatchPresenter>(choice, output);
   // Flags answer their dialogs on a terminal too; the person is asked the rest.
   BatchPresenter::Fallback fallback;
-  if (job.interactive) fallback.person = platform::TerminalPresenter::ForControllingTerminal();
+  if (job.interactive) {
+    fallback.person =
+        job.presenter ? job.presenter : platform::TerminalPresenter::ForControllingTerminal();
+  }
   fallback.choiceGiven = !job.choose.empty();
   fallback.noInput = job.noInput;
   batch->SetFallback(fallback);
