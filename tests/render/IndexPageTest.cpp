@@ -48,13 +48,18 @@ class IndexPage : public ::testing::Test {
     for (const char* example : {"resistor.dxf", "tag-label.dxf", "findings.dxf"})
       fs::copy_file(ExamplesFolder() / example, in / example);
     dxf::WriteFile(ValveDrawing(), (in / "sub" / "valve.dxf").string());
+    // Registered first, so that the drawings converted side by side find it there.
+    const auto registered = library_->Run({"register"});
     const auto extract = library_->Run({"extract", "in", "--choose", "symbol", "--out-dir", "lib",
                                         "--preview", "--report", "lib.jsonl"});
-    ASSERT_EQ(extract.exitCode, 0) << extract.err;
+    if (registered.exitCode != 0 || extract.exitCode != 0) {
+      failure_ = "extraction failed: " + registered.err + extract.err;
+      return;
+    }
     // One picture missing: the page draws that one itself.
     fs::remove(library_->Folder() / "lib" / "resistor.png");
     const auto index = library_->Run({"index", "lib", "--report", "lib.jsonl"});
-    ASSERT_EQ(index.exitCode, 0) << index.err;
+    if (index.exitCode != 0) failure_ = "index failed: " + index.err;
   }
   static void TearDownTestSuite() {
     delete library_;
@@ -81,15 +86,20 @@ class IndexPage : public ::testing::Test {
   }
 
   void SetUp() override {
+    // A fixture that could not be made fails every test (in the suite's set-up it
+    // would only skip them).
+    ASSERT_TRUE(failure_.empty()) << failure_;
     if (::access(kChromium, X_OK) != 0)
       GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
   }
 
   static LimnerSandbox* library_;
+  static std::string failure_;
   static int runs_;
 };
 
 LimnerSandbox* IndexPage::library_ = nullptr;
+std::string IndexPage::failure_;
 int IndexPage::runs_ = 0;
 
 const std::set<std::string> kAll{"fuse.sym", "resistor.sym", "tag-label.sym", "sub/valve.sym"};
