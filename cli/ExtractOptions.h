@@ -17,6 +17,7 @@ struct ExtractOptions {
   std::string outDir;
   std::string allAsParts;
   std::string report;
+  bool force = false;  // replace read-only files
   bool trace = false;
   bool quiet = false;
   bool verbose = false;

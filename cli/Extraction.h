@@ -33,6 +33,7 @@ struct ExtractionJob {
   bool nameAfterDrawing = false;
   std::string allAsParts;  // on, off, or empty
   bool trace = false;
+  bool replaceReadOnly = false;  // --force
   // Asked before the file is chosen; returns why it may not be written, or nothing.
   std::function<std::string(const std::string& file)> claim;
 };
