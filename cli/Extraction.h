@@ -38,7 +38,7 @@ struct ExtractionJob {
   std::string allAsParts;  // on, off, or empty
   bool trace = false;
   bool replaceReadOnly = false;  // --force
-  bool preview = false;  // a picture NAME.png beside the NAME.sym written
+  bool preview = false;          // a picture NAME.png beside the NAME.sym written
   // Asked before the file is chosen; returns why it may not be written, or nothing.
   std::function<std::string(const std::string& file)> claim;
 };
