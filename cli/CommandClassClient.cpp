@@ -24,13 +24,15 @@ std::string HexCode(platform::HRESULT hr) {
 
 // Registering is many registry writes (the old entries removed, the new ones made);
 // extractions running side by side on one registry take turns, or one would remove
-// what the other is writing.
+// what the other is writing. The turn is a lock on the registry's folder, which
+// leaves nothing behind.
 class RegistrationTurn {
  public:
   RegistrationTurn() {
     const std::string file = platform::RegistryFile();
     if (file.empty()) return;
-    fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
       ::close(fd_);
       fd_ = -1;
