@@ -4,7 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "tests/cli/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 

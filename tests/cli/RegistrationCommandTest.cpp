@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Registry.h"
-#include "tests/cli/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 

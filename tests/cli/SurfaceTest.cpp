@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "cli/Surface.h"
-#include "tests/cli/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 
