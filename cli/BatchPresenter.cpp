@@ -40,17 +40,28 @@ std::int32_t BatchPresenter::ShowMessageBox(const platform::MessageBoxRequest&) 
 
 std::optional<std::u16string> BatchPresenter::ShowSave(const platform::SaveDialogRequest& request) {
   if (++saveDialogsShown_ > 1) return std::nullopt;
-  if (output_.file) return platform::FromUtf8(*output_.file);
-  if (!IsPlainFileName(request.fileName)) {
-    refusal_ = request.fileName.empty()
-                   ? "the drawing suggests no file name; give one with -o FILE"
-                   : "the drawing's suggested file name \"" + platform::ToUtf8(request.fileName) +
-                         "\" is not a plain file name; give one with -o FILE";
-    return std::nullopt;
+  std::string file;
+  if (output_.file) {
+    file = *output_.file;
+  } else {
+    std::string name = platform::ToUtf8(request.fileName);
+    if (!IsPlainFileName(request.fileName)) {
+      if (!output_.fallbackName) {
+        refusal_ = request.fileName.empty()
+                       ? "the drawing suggests no file name; give one with -o FILE"
+                       : "the drawing's suggested file name \"" + name +
+                             "\" is not a plain file name; give one with -o FILE";
+        return std::nullopt;
+      }
+      name = *output_.fallbackName;
+    }
+    file = output_.folder ? (std::filesystem::path(*output_.folder) / name).string() : name;
   }
-  if (!output_.folder) return request.fileName;
-  return platform::FromUtf8(
-      (std::filesystem::path(*output_.folder) / platform::ToUtf8(request.fileName)).string());
+  if (output_.claim) {
+    refusal_ = output_.claim(file);
+    if (!refusal_.empty()) return std::nullopt;
+  }
+  return platform::FromUtf8(file);
 }
 
 void BatchPresenter::RunModal(platform::Form& window) { results_.RunModal(window); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ class BatchPresenter : public platform::Presenter {
   struct Output {
     std::optional<std::string> file;    // -o
     std::optional<std::string> folder;  // --out-dir
+    // Used when the drawing's suggested name is not a plain file name.
+    std::optional<std::string> fallbackName;
+    // Asked about the chosen file; a non-empty answer refuses it, saying why.
+    std::function<std::string(const std::string& file)> claim;
   };
 
   BatchPresenter(Choice choice, Output output);

@@ -1,10 +1,12 @@
 #include "cli/CommandClassClient.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/Registry.h"
 #include "platform/Strings.h"
 
 namespace cli {
@@ -22,6 +24,12 @@ std::optional<platform::Guid> RegisteredClass(const std::u16string& progId) {
   const auto path = platform::RegisteredServerPath(clsid);
   if (!path || !std::filesystem::exists(*path)) return std::nullopt;
   return clsid;
+}
+
+std::optional<std::string> RegisteredPath(const std::u16string& progId) {
+  platform::Guid clsid;
+  if (platform::Failed(platform::CLSIDFromProgID(progId, &clsid))) return std::nullopt;
+  return platform::RegisteredServerPath(clsid);
 }
 
 // The resource holds a 32-bit length, 16, then the interface identifier.
@@ -43,22 +51,49 @@ platform::Guid InterfaceFromResource(const std::string& libraryPath, const std::
 
 }  // namespace
 
+std::string SamePathText(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  const auto canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? std::filesystem::absolute(path).lexically_normal().string() : canonical.string();
+}
+
+std::string RegistrationFailure(const std::string& library, platform::HRESULT hr) {
+  const std::string file = platform::RegistryFile();
+  std::string reason = platform::TakeRegistryFailure();
+  if (reason.empty()) reason = platform::LastComError();
+  if (reason.empty()) reason = "error " + HexCode(hr);
+  return "cannot register the command library " + library + " in the registry " +
+         (file.empty() ? std::string("(no registry file)") : file) + ": " + reason;
+}
+
 platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& progId,
                                                          const std::u16string& interfaceResource,
                                                          const std::string& libraryPath) {
+  // This program runs its own command library, never one that an older build or
+  // another copy left in the registry: a library from elsewhere may not match the
+  // platform this program carries.
+  const std::string ours = SamePathText(libraryPath);
   auto clsid = RegisteredClass(progId);
-  if (!clsid) {
-    if (!std::filesystem::exists(libraryPath)) {
-      throw std::runtime_error("the command library " + libraryPath + " does not exist");
+  const std::optional<std::string> previous = RegisteredPath(progId);
+  if (!clsid || SamePathText(previous.value_or("")) != ours) {
+    if (!std::filesystem::exists(ours)) {
+      throw std::runtime_error("the command library " + ours +
+                               " is missing; reinstall limner or set LIMNER_LIBRARY");
     }
-    const platform::HRESULT hr = platform::RegisterServer(libraryPath);
-    if (platform::Failed(hr)) {
-      throw std::runtime_error("cannot register " + libraryPath + " (" + HexCode(hr) + ")");
-    }
+    platform::TakeRegistryFailure();
+    const platform::HRESULT hr = platform::RegisterServer(ours);
+    if (platform::Failed(hr)) throw std::runtime_error(RegistrationFailure(ours, hr));
     clsid = RegisteredClass(progId);
     if (!clsid) {
       throw std::runtime_error(platform::ToUtf8(progId) + " is not registered after registering " +
-                               libraryPath);
+                               ours);
+    }
+    if (previous) {
+      std::fprintf(stderr,
+                   "limner: the registry named another command library (%s); registered this "
+                   "program's own (%s) for you\n",
+                   previous->c_str(), ours.c_str());
     }
   }
   const platform::Guid iid =

@@ -10,10 +10,17 @@ namespace cli {
 // Creates a command class by its ProgID through the component runtime, exactly as a
 // host does: the class identifier from the registry, the default interface's
 // identifier from the library's own resource, the instance from its class factory.
-// Registers the library for the user first when the class is not registered (or
-// its registered library is gone). Throws std::runtime_error with a readable reason.
+// Registers `libraryPath` for the user first unless the class is registered with
+// that very library, and says so when the registry named another one. Throws
+// std::runtime_error with a readable reason.
 platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& progId,
                                                          const std::u16string& interfaceResource,
                                                          const std::string& libraryPath);
+
+// The path spelled one way, so that two spellings of one file compare equal.
+std::string SamePathText(const std::string& path);
+
+// "cannot register the command library L in the registry R: why".
+std::string RegistrationFailure(const std::string& library, platform::HRESULT hr);
 
 }  // namespace cli

@@ -13,13 +13,16 @@ std::string DefaultLibraryPath() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
   const auto folder = error ? std::filesystem::current_path() : program.parent_path();
-  for (const auto& candidate : {folder / ".." / "lib" / LIMNER_DEFAULT_LIBRARY_NAME,
+  for (const auto& candidate : {folder / ".." / "lib" / "limner" / LIMNER_DEFAULT_LIBRARY_NAME,
+                                folder / ".." / "lib" / LIMNER_DEFAULT_LIBRARY_NAME,
                                 folder / LIMNER_DEFAULT_LIBRARY_NAME}) {
     if (std::filesystem::exists(candidate)) {
       return std::filesystem::weakly_canonical(candidate).string();
     }
   }
-  return (folder / ".." / "lib" / LIMNER_DEFAULT_LIBRARY_NAME).lexically_normal().string();
+  return (folder / ".." / "lib" / "limner" / LIMNER_DEFAULT_LIBRARY_NAME)
+      .lexically_normal()
+      .string();
 }
 
 }  // namespace cli

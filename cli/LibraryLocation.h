@@ -5,7 +5,8 @@
 namespace cli {
 
 // The command library that belongs to this program: $LIMNER_LIBRARY if set, else the
-// one installed beside it (../lib/ from the program's folder, or the same folder).
+// one installed with it (../lib/limner/ from the program's folder as installed,
+// ../lib/ in a build tree, or the same folder).
 std::string DefaultLibraryPath();
 
 }  // namespace cli

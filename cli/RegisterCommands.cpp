@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "cli/CommandClassClient.h"
 #include "cli/Commands.h"
 #include "cli/LibraryLocation.h"
 #include "platform/Com.h"
+#include "platform/Registry.h"
 
 namespace cli {
 namespace {
@@ -15,12 +17,18 @@ int RunRegistration(bool registering, const std::string& library) {
     std::fprintf(stderr, "limner: the command library %s does not exist\n", library.c_str());
     return kExitNothingWritten;
   }
+  platform::TakeRegistryFailure();
   const platform::HRESULT hr =
       registering ? platform::RegisterServer(library) : platform::UnregisterServer(library);
   if (platform::Failed(hr)) {
-    std::fprintf(stderr, "limner: %s of %s failed (0x%08X)\n",
-                 registering ? "registration" : "unregistration", library.c_str(),
-                 static_cast<unsigned>(hr));
+    if (registering) {
+      std::fprintf(stderr, "limner: %s\n", RegistrationFailure(library, hr).c_str());
+    } else {
+      std::string reason = platform::TakeRegistryFailure();
+      if (reason.empty()) reason = platform::LastComError();
+      std::fprintf(stderr, "limner: cannot remove %s from the registry %s: %s\n", library.c_str(),
+                   platform::RegistryFile().c_str(), reason.c_str());
+    }
     return kExitNothingWritten;
   }
   std::printf("%s %s\n", registering ? "registered" : "unregistered", library.c_str());

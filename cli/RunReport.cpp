@@ -62,7 +62,10 @@ nlohmann::ordered_json ToJson(const RunReport& report) {
 }
 
 void WriteReport(const RunReport& report, const std::string& destination) {
-  const std::string text = ToJson(report).dump(2) + "\n";
+  WriteReportText(ToJson(report).dump(2) + "\n", destination);
+}
+
+void WriteReportText(const std::string& text, const std::string& destination) {
   if (destination == "-") {
     std::fputs(text.c_str(), stdout);
     return;

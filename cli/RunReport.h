@@ -26,5 +26,6 @@ nlohmann::ordered_json ToJson(const RunReport& report);
 
 // Writes to the file (whole, or not at all) or, for "-", to standard output.
 void WriteReport(const RunReport& report, const std::string& destination);
+void WriteReportText(const std::string& text, const std::string& destination);
 
 }  // namespace cli

@@ -1,31 +1,62 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 #include "cli/Commands.h"
+#include "cli/SymbolPicture.h"
 #include "cli/SymbolSummary.h"
 #include "engine/dxf/DxfReader.h"
 
 namespace cli {
+namespace {
+
+struct ShowOptions {
+  std::string file;
+  bool json = false;
+  std::string svg;
+  std::string png;
+  int size = kDefaultPictureSize;
+};
+
+}  // namespace
 
 Runner AddShowCommand(CLI::App& app) {
-  auto file = std::make_shared<std::string>();
-  auto json = std::make_shared<bool>(false);
-  auto* sub = app.add_subcommand("show", "tell what a symbol file holds");
-  sub->add_option("FILE", *file, "the symbol file (.sym)")->required();
-  sub->add_flag("--json", *json, "print it as JSON");
+  auto options = std::make_shared<ShowOptions>();
+  auto* sub = app.add_subcommand("show", "tell what a symbol file holds, or draw it");
+  sub->add_option("FILE", options->file, "the symbol file (.sym)")->required();
+  sub->add_flag("--json", options->json, "print it as JSON");
+  sub->add_option("--svg", options->svg, "draw it as an SVG picture into this file (- for stdout)");
+  sub->add_option("--png", options->png, "draw it as a PNG picture into this file (- for stdout)");
+  sub->add_option("--size", options->size, "the picture's width and height in pixels")
+      ->check(CLI::Range(render::kMinSize, render::kMaxSize));
   return [=]() {
     if (!sub->parsed()) return -1;
+    if (options->svg == "-" && options->png == "-") {
+      std::fprintf(stderr, "limner: --svg and --png cannot both go to standard output\n");
+      return kExitUsage;
+    }
     dxf::Drawing drawing;
     try {
-      drawing = dxf::ReadFile(*file);
+      drawing = dxf::ReadFile(options->file);
     } catch (const dxf::ReadError& error) {
       std::fprintf(stderr, "limner: %s\n", error.what());
       return kExitUnreadableDrawing;
     }
-    const SymbolSummary summary = Summarize(*file, drawing);
-    const std::string text = *json ? ToJson(summary).dump(2) + "\n" : ToText(summary);
-    std::fputs(text.c_str(), stdout);
+    const SymbolSummary summary = Summarize(options->file, drawing);
+    if (options->svg.empty() && options->png.empty()) {
+      const std::string text = options->json ? ToJson(summary).dump(2) + "\n" : ToText(summary);
+      std::fputs(text.c_str(), stdout);
+      return 0;
+    }
+    const render::Picture picture = PictureOf(summary, drawing, options->size);
+    try {
+      if (!options->svg.empty()) WritePictureBytes(picture.Svg(), options->svg);
+      if (!options->png.empty()) WritePictureBytes(picture.Png(), options->png);
+    } catch (const std::runtime_error& error) {
+      std::fprintf(stderr, "limner: %s\n", error.what());
+      return kExitNothingWritten;
+    }
     return 0;
   };
 }

@@ -126,11 +126,12 @@ SymbolSummary Summarize(const std::string& file, const dxf::Drawing& drawing) {
   for (const char* flag : {"ClassFlag5", "ClassFlag6", "ClassFlag7"}) {
     if (auto value = Property(drawing, flag)) summary.flags[flag] = *value;
   }
-  for (const auto& entity : drawing.entities) {
+  for (std::size_t i = 0; i < drawing.entities.size(); ++i) {
+    const auto& entity = drawing.entities[i];
     ++summary.entitiesByLayer[entity.common.layer][EntityKindName(entity)];
     if (auto name = PartName(entity)) {
       summary.connectorParts.push_back({*name, EntityKindName(entity), entity.common.layer,
-                                        entity.common.handle, DefiningPoints(entity)});
+                                        entity.common.handle, DefiningPoints(entity), i});
     }
   }
   return summary;

@@ -17,6 +17,7 @@ struct ConnectorPart {
   std::string layer;
   std::string handle;
   std::vector<dxf::Vec3> points;  // where it is: the entity's defining points
+  std::size_t entity = 0;         // its position in the drawing's model space
 };
 
 struct SymbolSummary {

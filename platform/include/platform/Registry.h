@@ -12,6 +12,7 @@
 // threads; calls of one process are serialised, and other processes are waited for.
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -83,5 +84,11 @@ LONG RegDeleteTreeW(HKEY key, const char16_t* subKey);
 LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameLength, DWORD* reserved,
                    char16_t* keyClass, DWORD* classLength, void* lastWriteTime);
 LONG RegCloseKey(HKEY key);
+
+// For messages to the user: the current user's registry file (empty when there is no
+// home folder to keep it in), and what stopped the last failing registry call of this
+// thread ("file is not a database", "Permission denied"), forgotten once taken.
+std::string RegistryFile();
+std::string TakeRegistryFailure();
 
 }  // namespace platform

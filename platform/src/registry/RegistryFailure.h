@@ -1,6 +1,7 @@
 #pragma once
 
 #include <new>
+#include <string>
 
 #include "platform/Registry.h"
 
@@ -10,6 +11,9 @@ namespace platform::registry {
 struct Failure {
   LONG code;
 };
+
+// What stopped the last failing call of this thread, in words a user can act on.
+void NoteFailure(std::string text);
 
 // Runs one registry call, turning whatever stops it into the code the caller gets: the
 // registry functions never throw.

@@ -4,6 +4,7 @@
 
 #include "RegistryCalls.h"
 #include "RegistryFailure.h"
+#include "RegistryLocation.h"
 
 namespace platform {
 
@@ -120,5 +121,15 @@ LONG RegCloseKey(HKEY key) {
   if (key == PredefinedKey(registry::kCurrentUserHandle)) return ERROR_SUCCESS;
   return registry::Release(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
+
+std::string RegistryFile() {
+  try {
+    return registry::RegistryPath();
+  } catch (const registry::Failure&) {
+    return {};
+  }
+}
+
+std::string TakeRegistryFailure() { return registry::TakeFailure(); }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "RegistryFailure.h"
@@ -33,7 +35,10 @@ std::string HomeFolder() {
   return {};
 }
 
+thread_local std::string lastFailure;
+
 LONG CodeOfErrno(int error) {
+  NoteFailure(std::strerror(error));
   return error == EACCES || error == EPERM || error == EROFS ? ERROR_ACCESS_DENIED
                                                              : ERROR_REGISTRY_IO_FAILED;
 }
@@ -42,7 +47,10 @@ void CreateFolder(const std::string& folder) {
   if (folder.empty()) return;
   struct stat info {};
   if (stat(folder.c_str(), &info) == 0) {
-    if (!S_ISDIR(info.st_mode)) throw Failure{ERROR_REGISTRY_IO_FAILED};
+    if (!S_ISDIR(info.st_mode)) {
+      NoteFailure(folder + " is not a folder");
+      throw Failure{ERROR_REGISTRY_IO_FAILED};
+    }
     return;
   }
   const auto slash = folder.find_last_of('/');
@@ -53,6 +61,10 @@ void CreateFolder(const std::string& folder) {
 
 }  // namespace
 
+void NoteFailure(std::string text) { lastFailure = std::move(text); }
+
+std::string TakeFailure() { return std::exchange(lastFailure, std::string()); }
+
 std::string RegistryPath() {
   std::string explicitFile = NonEmptyEnvironment("LIMNER_REGISTRY");
   if (!explicitFile.empty()) return explicitFile;
@@ -60,7 +72,10 @@ std::string RegistryPath() {
   std::string config = NonEmptyEnvironment("XDG_CONFIG_HOME");
   if (config.empty() || config.front() != '/') {
     const std::string home = HomeFolder();
-    if (home.empty()) throw Failure{ERROR_REGISTRY_IO_FAILED};
+    if (home.empty()) {
+      NoteFailure("there is no home folder to keep it in; set LIMNER_REGISTRY");
+      throw Failure{ERROR_REGISTRY_IO_FAILED};
+    }
     config = home + "/.config";
   }
   return config + "/limner/registry.sqlite";

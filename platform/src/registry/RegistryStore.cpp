@@ -108,6 +108,7 @@ bool HasTables(sqlite3* db) {
 }  // namespace
 
 LONG CodeOfSqlite(sqlite3* db, int result) {
+  NoteFailure(db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
   switch (result & 0xff) {
     case SQLITE_READONLY:
     case SQLITE_PERM:

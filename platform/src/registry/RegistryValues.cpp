@@ -22,7 +22,11 @@ LONG WriteValue(HKEY key, std::u16string_view name, const StoredValue& value) {
   return Guarded([&] {
     Transaction tx(Access::kWrite);
     const OpenedKey opened = Reach(tx, key, KEY_SET_VALUE);
-    PutValue(tx, opened.key, name, value);
+    // Storing what is there already changes nothing but would cost a sync of the file,
+    // and a batch of extractions stores the same dialog placement for every drawing.
+    const std::optional<StoredValue> stored = FindValue(tx, opened.key, name);
+    if (!stored || stored->type != value.type || stored->data != value.data)
+      PutValue(tx, opened.key, name, value);
     tx.Commit();
     return ERROR_SUCCESS;
   });

@@ -1,0 +1,296 @@
+#include "cli/Extraction.h"
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "cli/BatchPresenter.h"
+#include "cli/CommandNames.h"
+#include "cli/CommandRun.h"
+#include "cli/Commands.h"
+#include "cli/LibraryLocation.h"
+#include "cli/RunReport.h"
+#include "engine/host/Document.h"
+#include "engine/host/Host.h"
+#include "engine/host/LimnerApplication.h"
+#include "engine/model/Model.h"
+#include "platform/Strings.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TerminalPresenter.h"
+#include "platform/ui/WindowRuntime.h"
+
+namespace cli {
+
+void (*extractionHook)(const std::filesystem::path& drawing) = nullptr;
+
+namespace {
+
+using Kind = Fact::Kind;
+using Status = ExtractionOutcome::Status;
+using platform::ToUtf8;
+
+// The results dialog's buttons, as the form answers them.
+constexpr std::int32_t kChoseSymbol = 6;
+constexpr std::int32_t kChoseLabel = 7;
+
+std::string LeftOutText(const std::map<std::string, int>& leftOut) {
+  std::ostringstream text;
+  const char* joiner = "";
+  for (const auto& [kind, count] : leftOut) {
+    text << joiner << count << " " << kind;
+    joiner = ", ";
+  }
+  return text.str();
+}
+
+std::shared_ptr<platform::Presenter> ChoosePresenter(const ExtractionJob& job,
+                                                     std::shared_ptr<BatchPresenter>& batch) {
+  if (job.interactive) return platform::TerminalPresenter::ForControllingTerminal();
+  const auto choice = job.choose == "symbol"  ? BatchPresenter::Choice::Symbol
+                      : job.choose == "label" ? BatchPresenter::Choice::Label
+                                              : BatchPresenter::Choice::Cancel;
+  BatchPresenter::Output output;
+  output.file = job.outputFile;
+  output.folder = job.outputFolder;
+  if (job.nameAfterDrawing) output.fallbackName = job.drawing.stem().string() + ".sym";
+  output.claim = job.claim;
+  batch = std::make_shared<BatchPresenter>(choice, output);
+  return batch;
+}
+
+// The file the command had the host write: the answer of the last save dialog, when
+// it is there and the library did not report that the host failed to write it.
+std::optional<std::string> WrittenFile(const std::vector<platform::DialogEntry>& dialogs,
+                                       const std::vector<engine::ErrorReport>& reports) {
+  for (const auto& report : reports) {
+    if (report.procedure == u"SaveSymbol") return std::nullopt;
+  }
+  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+    if (const auto* save = std::get_if<platform::SaveDialogEntry>(&*it)) {
+      if (!save->answer || save->answer->empty()) return std::nullopt;
+      const std::filesystem::path file = ToUtf8(*save->answer);
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+      return std::filesystem::absolute(file).lexically_normal().string();
+    }
+  }
+  return std::nullopt;
+}
+
+Fact DialogFact(const platform::DialogEntry& entry) {
+  if (const auto* box = std::get_if<platform::MessageBoxEntry>(&entry)) {
+    const bool error = (box->style & 0x70) == platform::kMbCritical;
+    return {error ? Kind::Error : Kind::Warning,
+            (error ? "error: " : "warning: ") + OneLineText(ToUtf8(box->text))};
+  }
+  if (const auto* window = std::get_if<platform::ModalWindowEntry>(&entry)) {
+    const bool error = window->label == u"Error:";
+    return {error ? Kind::Error : Kind::Warning,
+            (error ? "error: " : "warning: ") + OneLineText(ToUtf8(window->text))};
+  }
+  return {Kind::Trace, {}};
+}
+
+// Why nothing was written, from what the run went through; the first cause that
+// explains it wins.
+std::pair<Status, std::string> WhyNotWritten(const ExtractionJob& job, int selected,
+                                             const std::vector<platform::DialogEntry>& dialogs,
+                                             const std::vector<engine::ErrorReport>& reports,
+                                             const std::string& refusal) {
+  for (const auto& report : reports) {
+    if (report.procedure == u"SaveSymbol") {
+      return {Status::NotWritten,
+              "the symbol file could not be written: " + OneLineText(ToUtf8(report.description))};
+    }
+  }
+  if (!refusal.empty()) return {Status::NotWritten, refusal};
+  for (const auto& entry : dialogs) {
+    if (const auto* box = std::get_if<platform::MessageBoxEntry>(&entry)) {
+      if (box->text == u"You cannot extract a symbol to the same file")
+        return {Status::NotWritten, "same file as the drawing"};
+    }
+  }
+  for (const auto& entry : dialogs) {
+    const auto* window = std::get_if<platform::ModalWindowEntry>(&entry);
+    if (!window) continue;
+    if (window->label == u"Error:") {
+      return {Status::NotWritten,
+              selected == 0 ? "nothing selected" : "no symbol geometry in the selection"};
+    }
+    if (window->result != kChoseSymbol && window->result != kChoseLabel) {
+      if (job.interactive || !job.choose.empty()) return {Status::NotWritten, "cancelled"};
+      return {Status::NeedsChoice,
+              "needs a choice between symbol and label: pass --choose symbol|label"};
+    }
+  }
+  for (const auto& report : reports) {
+    return {Status::NotWritten, "the command failed: " + OneLineText(ToUtf8(report.description))};
+  }
+  for (const auto& entry : dialogs) {
+    if (std::holds_alternative<platform::SaveDialogEntry>(entry))
+      return {Status::NotWritten, "cancelled"};
+  }
+  return {Status::NotWritten, "the command ended without writing"};
+}
+
+std::string ReportLine(const engine::ErrorReport& report) {
+  std::string line = "error: ";
+  if (!report.procedure.empty()) line += ToUtf8(report.procedure) + ": ";
+  line += OneLineText(ToUtf8(report.description));
+  line += " (error " + std::to_string(report.number);
+  if (!report.source.empty()) line += " from " + OneLineText(ToUtf8(report.source));
+  return line + ")";
+}
+
+}  // namespace
+
+std::string OneLineText(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  bool space = false;
+  for (unsigned char c : text) {
+    if (c == '\r' || c == '\n' || c == '\t' || c == ' ') {
+      space = !line.empty();
+      continue;
+    }
+    if (space) line += ' ';
+    space = false;
+    if (c < 0x20 || c == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      line += escaped;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  return line;
+}
+
+std::string FactLine(const std::string& drawing, const Fact& fact) {
+  return OneLineText(drawing) + ": " + fact.text;
+}
+
+int ExitCodeOf(Status status) {
+  switch (status) {
+    case Status::Written:
+      return kExitWritten;
+    case Status::Unreadable:
+      return kExitUnreadableDrawing;
+    default:
+      return kExitNothingWritten;
+  }
+}
+
+const char* StatusName(Status status) {
+  switch (status) {
+    case Status::Written:
+      return "written";
+    case Status::NeedsChoice:
+      return "needs a choice";
+    case Status::NotWritten:
+      return "not written";
+    case Status::Unreadable:
+      return "unreadable";
+    case Status::Failed:
+      return "failed";
+  }
+  return "failed";
+}
+
+ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
+  ExtractionOutcome outcome;
+  auto say = [&](Kind kind, std::string text) { outcome.facts.push_back({kind, std::move(text)}); };
+
+  engine::Host host;
+  // Everything the reporter would print is said as a fact, in the order it happened.
+  host.Reporter().Output(nullptr);
+  host.Reporter().SetTracing(job.trace);
+  std::shared_ptr<engine::Document> document;
+  try {
+    document = host.LoadDrawing(job.drawing);
+  } catch (const host::HostError& error) {
+    outcome.status = Status::Unreadable;
+    outcome.reason = OneLineText(ToUtf8(error.Description()));
+    say(Kind::Error, "not read: " + outcome.reason);
+    return outcome;
+  }
+  const auto& source = document->SourceDrawing();
+  for (const auto& warning : source.warnings)
+    say(Kind::Warning, "warning: " + OneLineText(warning));
+  if (!source.leftOut.empty()) {
+    say(Kind::Warning,
+        "warning: left out (not part of a symbol): " + OneLineText(LeftOutText(source.leftOut)));
+  }
+  if (extractionHook) extractionHook(job.drawing);
+
+  auto model = host.ActiveModel();
+  const int selected = Select(*model, job.window, job.layers);
+  if (!job.allAsParts.empty()) host.Limner()->SetOptionOverride(job.allAsParts == "on");
+
+  std::shared_ptr<BatchPresenter> batch;
+  auto& runtime = platform::WindowRuntime::Instance();
+  runtime.SetPresenter(ChoosePresenter(job, batch));
+  runtime.Journal().Clear();
+  RunCommandClass(host, kExtractProgId, kExtractInterfaceResource, DefaultLibraryPath());
+  runtime.SetPresenter(nullptr);
+
+  RunReport report;
+  report.drawing = job.drawing.string();
+  report.selected = selected;
+  report.allAsParts = host::IsTrue(host.Limner()->ExtractAllAsPartsOption());
+  report.leftOut = source.leftOut;
+  report.dialogs = runtime.Journal().Entries();
+  report.errorReports = host.Reporter().Reports();
+  report.written = WrittenFile(report.dialogs, report.errorReports);
+  outcome.report = ToJson(report);
+
+  if (!job.interactive) {
+    for (const auto& entry : report.dialogs) {
+      Fact fact = DialogFact(entry);
+      if (!fact.text.empty()) outcome.facts.push_back(std::move(fact));
+    }
+  }
+  for (const auto& error : report.errorReports) say(Kind::Error, ReportLine(error));
+  for (const auto& trace : host.Reporter().Traces())
+    say(Kind::Trace, "trace: " + OneLineText(ToUtf8(trace)));
+  for (const auto& note : model->Notes()) say(Kind::Warning, "warning: " + OneLineText(note));
+
+  if (report.written) {
+    outcome.status = Status::Written;
+    outcome.output = report.written;
+    say(Kind::Info, "wrote " + *report.written);
+  } else {
+    auto [status, reason] = WhyNotWritten(job, selected, report.dialogs, report.errorReports,
+                                          batch ? batch->Refusal() : std::string());
+    outcome.status = status;
+    outcome.reason = std::move(reason);
+    say(Kind::Error, "not written: " + outcome.reason);
+  }
+  return outcome;
+}
+
+nlohmann::ordered_json ToJson(const ExtractionOutcome& outcome) {
+  nlohmann::ordered_json json;
+  json["status"] = static_cast<int>(outcome.status);
+  auto facts = nlohmann::ordered_json::array();
+  for (const auto& fact : outcome.facts) facts.push_back({static_cast<int>(fact.kind), fact.text});
+  json["facts"] = facts;
+  json["output"] = outcome.output ? nlohmann::ordered_json(*outcome.output) : nullptr;
+  json["reason"] = outcome.reason;
+  json["report"] = outcome.report;
+  return json;
+}
+
+ExtractionOutcome OutcomeFromJson(const nlohmann::json& json) {
+  ExtractionOutcome outcome;
+  outcome.status = static_cast<Status>(json.at("status").get<int>());
+  for (const auto& fact : json.at("facts"))
+    outcome.facts.push_back(
+        {static_cast<Kind>(fact.at(0).get<int>()), fact.at(1).get<std::string>()});
+  if (!json.at("output").is_null()) outcome.output = json.at("output").get<std::string>();
+  outcome.reason = json.at("reason").get<std::string>();
+  outcome.report = json.at("report");
+  return outcome;
+}
+
+}  // namespace cli

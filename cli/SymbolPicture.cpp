@@ -1,0 +1,47 @@
+#include "cli/SymbolPicture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/dxf/DxfReader.h"
+#include "engine/dxf/DxfWriter.h"
+#include "engine/dxf/writer/AtomicFile.h"
+
+namespace cli {
+
+render::Picture PictureOf(const SymbolSummary& summary, const dxf::Drawing& drawing, int size) {
+  std::vector<render::PartMark> parts;
+  for (const auto& part : summary.connectorParts) parts.push_back({part.entity, part.name});
+  render::Caption caption{std::filesystem::path(summary.file).filename().string(), summary.kind,
+                          summary.className.value_or("")};
+  return render::Picture(drawing, parts, std::move(caption), size);
+}
+
+void WritePictureBytes(const std::string& bytes, const std::string& destination) {
+  if (destination == "-") {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        std::fflush(stdout) != 0)
+      throw std::runtime_error("cannot write the picture to standard output");
+    return;
+  }
+  try {
+    dxf::writer::ReplaceFile(destination, bytes);
+  } catch (const dxf::WriteError& error) {
+    throw std::runtime_error(error.what());
+  }
+}
+
+std::string WritePreview(const std::string& symbolFile, int size) {
+  dxf::Drawing drawing;
+  try {
+    drawing = dxf::ReadFile(symbolFile);
+  } catch (const dxf::ReadError& error) {
+    throw std::runtime_error(error.what());
+  }
+  const std::string png = std::filesystem::path(symbolFile).replace_extension(".png").string();
+  WritePictureBytes(PictureOf(Summarize(symbolFile, drawing), drawing, size).Png(), png);
+  return png;
+}
+
+}  // namespace cli
