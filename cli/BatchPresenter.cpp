@@ -33,13 +33,20 @@ bool IsPlainFileName(const std::u16string& name) {
 BatchPresenter::BatchPresenter(Choice choice, Output output)
     : output_(std::move(output)), results_({ResultsAnswer(choice)}) {}
 
-std::int32_t BatchPresenter::ShowMessageBox(const platform::MessageBoxRequest&) {
+std::int32_t BatchPresenter::ShowMessageBox(const platform::MessageBoxRequest& request) {
+  if (fallback_.person) return fallback_.person->ShowMessageBox(request);
   // The library's message boxes have one OK button: acknowledge them.
   return platform::kIdOk;
 }
 
 std::optional<std::u16string> BatchPresenter::ShowSave(const platform::SaveDialogRequest& request) {
+  const bool flagsAnswer = output_.file || output_.folder;
+  if (!flagsAnswer && fallback_.person) return fallback_.person->ShowSave(request);
   if (++saveDialogsShown_ > 1) return std::nullopt;
+  if (!flagsAnswer && fallback_.noInput) {
+    refusal_ = "needs a file to write, and --no-input asks nothing: pass -o FILE or --out-dir DIR";
+    return std::nullopt;
+  }
   std::string file;
   if (output_.file) {
     file = *output_.file;
@@ -64,6 +71,12 @@ std::optional<std::u16string> BatchPresenter::ShowSave(const platform::SaveDialo
   return platform::FromUtf8(file);
 }
 
-void BatchPresenter::RunModal(platform::Form& window) { results_.RunModal(window); }
+void BatchPresenter::RunModal(platform::Form& window) {
+  if (!fallback_.choiceGiven && fallback_.person) {
+    fallback_.person->RunModal(window);
+    return;
+  }
+  results_.RunModal(window);
+}
 
 }  // namespace cli

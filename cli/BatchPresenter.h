@@ -28,6 +28,17 @@ class BatchPresenter : public platform::Presenter {
 
   BatchPresenter(Choice choice, Output output);
 
+  // Who answers what the flags leave open. A person (the terminal) is asked the
+  // results dialog when no choice was given, the save dialog when no output was given,
+  // and sees the message boxes. With no person and `noInput`, a save dialog that no
+  // flag answers fails the run, naming the flags that would answer it.
+  struct Fallback {
+    std::shared_ptr<platform::Presenter> person;
+    bool choiceGiven = true;
+    bool noInput = false;
+  };
+  void SetFallback(Fallback fallback) { fallback_ = std::move(fallback); }
+
   std::int32_t ShowMessageBox(const platform::MessageBoxRequest& request) override;
   std::optional<std::u16string> ShowSave(const platform::SaveDialogRequest& request) override;
   void RunModal(platform::Form& window) override;
@@ -38,6 +49,7 @@ class BatchPresenter : public platform::Presenter {
 
  private:
   Output output_;
+  Fallback fallback_;
   platform::ScriptedPresenter results_;
   int saveDialogsShown_ = 0;
   std::string refusal_;

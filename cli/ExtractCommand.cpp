@@ -32,7 +32,8 @@ int RunExtract(const ExtractOptions& options) {
   job.drawing = options.drawings.front();
   job.window = window;
   job.layers = options.layers;
-  job.interactive = !options.batch && ::isatty(STDIN_FILENO);
+  job.interactive = !options.batch && !options.noInput && ::isatty(STDIN_FILENO);
+  job.noInput = options.noInput;
   job.choose = options.choose;
   if (!options.output.empty()) job.outputFile = options.output;
   if (!options.outDir.empty()) job.outputFolder = options.outDir;
@@ -61,7 +62,9 @@ Runner AddExtractCommand(CLI::App& app) {
                   "select what lies wholly inside X1,Y1,X2,Y2 (default: everything)");
   sub->add_option("--layer", options->layers, "select what lies on this layer (repeatable)");
   sub->add_flag("--batch", options->batch, "answer the dialogs from the flags, ask nothing");
-  sub->add_option("--choose", options->choose, "the results dialog's choice in batch")
+  sub->add_flag("--no-input", options->noInput,
+                "ask nothing, and fail where an answer no flag gives would be needed");
+  sub->add_option("--choose", options->choose, "answer the results dialog with this choice")
       ->check(CLI::IsMember({"symbol", "label", "cancel"}));
   auto* out = sub->add_option("-o,--output", options->output, "the symbol file to write");
   sub->add_option("--out-dir", options->outDir, "write the suggested file name into this folder")

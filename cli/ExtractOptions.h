@@ -11,6 +11,7 @@ struct ExtractOptions {
   std::string window;
   std::vector<std::string> layers;
   bool batch = false;
+  bool noInput = false;
   std::string choose;  // empty: not given, the results dialog is cancelled in batch
   std::string output;
   std::string outDir;

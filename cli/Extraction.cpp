@@ -45,7 +45,6 @@ std::string LeftOutText(const std::map<std::string, int>& leftOut) {
 
 std::shared_ptr<platform::Presenter> ChoosePresenter(const ExtractionJob& job,
                                                      std::shared_ptr<BatchPresenter>& batch) {
-  if (job.interactive) return platform::TerminalPresenter::ForControllingTerminal();
   const auto choice = job.choose == "symbol"  ? BatchPresenter::Choice::Symbol
                       : job.choose == "label" ? BatchPresenter::Choice::Label
                                               : BatchPresenter::Choice::Cancel;
@@ -55,6 +54,12 @@ std::shared_ptr<platform::Presenter> ChoosePresenter(const ExtractionJob& job,
   if (job.nameAfterDrawing) output.fallbackName = job.drawing.stem().string() + ".sym";
   output.claim = job.claim;
   batch = std::make_shared<BatchPresenter>(choice, output);
+  // Flags answer their dialogs on a terminal too; the person is asked the rest.
+  BatchPresenter::Fallback fallback;
+  if (job.interactive) fallback.person = platform::TerminalPresenter::ForControllingTerminal();
+  fallback.choiceGiven = !job.choose.empty();
+  fallback.noInput = job.noInput;
+  batch->SetFallback(fallback);
   return batch;
 }
 

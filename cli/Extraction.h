@@ -24,6 +24,7 @@ struct ExtractionJob {
   std::optional<Window> window;
   std::vector<std::string> layers;
   bool interactive = false;                 // a person at the terminal answers the dialogs
+  bool noInput = false;                     // nobody is asked; what no flag answers fails
   std::string choose;                       // symbol, label, cancel; empty: not given (cancels)
   std::optional<std::string> outputFile;    // -o
   std::optional<std::string> outputFolder;  // --out-dir, or the folder of the drawing

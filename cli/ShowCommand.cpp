@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cli/Commands.h"
+#include "cli/Surface.h"
 #include "cli/SymbolPicture.h"
 #include "cli/SymbolSummary.h"
 #include "engine/dxf/DxfReader.h"
@@ -46,8 +47,7 @@ Runner AddShowCommand(CLI::App& app) {
     const SymbolSummary summary = Summarize(options->file, drawing);
     if (options->svg.empty() && options->png.empty()) {
       const std::string text = options->json ? ToJson(summary).dump(2) + "\n" : ToText(summary);
-      std::fputs(text.c_str(), stdout);
-      return 0;
+      return WriteStandardOutput(text) ? 0 : kExitNothingWritten;
     }
     const render::Picture picture = PictureOf(summary, drawing, options->size);
     try {

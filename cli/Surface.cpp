@@ -274,6 +274,13 @@ std::string Words(const std::vector<std::string>& words) {
   return text;
 }
 
+// The program's one-line description without the name in front of it.
+std::string Summary(const CLI::App& app) {
+  std::string text = app.get_description();
+  if (text.rfind("limner: ", 0) == 0) text.erase(0, 8);
+  return text;
+}
+
 }  // namespace
 
 std::string VersionText() {
@@ -346,7 +353,7 @@ std::optional<int> Preflight(CLI::App& app, int argc, char** argv) {
 
 std::string ManPage(CLI::App& app) {
   std::string out = ".TH LIMNER 1 \"\" \"" + Roff(VersionText()) + "\" \"User Commands\"\n";
-  out += ".SH NAME\nlimner \\- " + Roff(app.get_description()) + "\n";
+  out += ".SH NAME\nlimner \\- " + Roff(Summary(app)) + "\n";
   out += ".SH SYNOPSIS\n";
   for (CLI::App* sub : Commands(app)) {
     out += ".B limner " + Roff(sub->get_name()) + "\n";
@@ -358,7 +365,7 @@ std::string ManPage(CLI::App& app) {
     out += "[\\fIOPTIONS\\fR]\n.br\n";
   }
   out += ".B limner\n\\-\\-help | \\-\\-version\n";
-  out += ".SH DESCRIPTION\n" + Roff(app.get_description()) +
+  out += ".SH DESCRIPTION\n" + Roff(Summary(app)) +
          ". Each command below has its own options; on a terminal the dialogs of an extraction "
          "are asked, and flags that answer a dialog are never asked again.\n";
   out += ".SH COMMANDS\n";

@@ -143,7 +143,16 @@ nlohmann::ordered_json ToJson(const SymbolSummary& summary) {
   json["kind"] = summary.kind;
   json["class_name"] = summary.className ? nlohmann::ordered_json(*summary.className) : nullptr;
   json["label_text"] = summary.labelText ? nlohmann::ordered_json(*summary.labelText) : nullptr;
-  json["flags"] = summary.flags;
+  // The file keeps the host's words; JSON readers want booleans. A value that is
+  // neither word is shown as stored rather than guessed.
+  auto& flags = json["flags"] = nlohmann::ordered_json::object();
+  for (const auto& [flag, value] : summary.flags) {
+    if (value == "True" || value == "False") {
+      flags[flag] = value == "True";
+    } else {
+      flags[flag] = value;
+    }
+  }
   auto& parts = json["connector_parts"] = nlohmann::ordered_json::array();
   for (const auto& part : summary.connectorParts) {
     auto points = nlohmann::ordered_json::array();

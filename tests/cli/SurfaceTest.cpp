@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "cli/Surface.h"
 #include "support/LimnerRun.h"
@@ -158,5 +159,59 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"SymbolsForShow", "show ", {"two.sym"}, {"one.dxf"}},
         CompletionCase{"FoldersForOutDir", "extract one.dxf --out-dir ", {"outdir"}, {"one.dxf"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(Show, FlagsAreJsonBooleans) {
+  LimnerSandbox box;
+  const auto drawing = box.Example("resistor.dxf");
+  ASSERT_EQ(box.Run({"extract", drawing.string(), "--batch", "-o", "r.sym"}).exitCode, 0);
+  const auto shown = box.Run({"show", "r.sym", "--json"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  const auto json = nlohmann::json::parse(shown.out);
+  EXPECT_EQ(json["flags"], nlohmann::json::parse(
+                               R"({"ClassFlag5": true, "ClassFlag6": false, "ClassFlag7": true})"));
+}
+
+struct OutputFault {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+class OutputFaultTest : public ::testing::TestWithParam<OutputFault> {};
+
+// Standard output to a full disk or a closed pipe is a failed run, never a silent 0.
+TEST_P(OutputFaultTest, FullDiskAndClosedPipeAreErrors) {
+  LimnerSandbox box;
+  const auto drawing = box.Example("resistor.dxf");
+  ASSERT_EQ(box.Run({"extract", drawing.string(), "--batch", "-o", "r.sym"}).exitCode, 0);
+  std::string command;
+  for (const auto& argument : GetParam().arguments) command += " '" + argument + "'";
+  const std::string limner = std::string("cd ") + box.Folder().string() +
+                             " && LIMNER_REGISTRY=" + box.Registry().string() + " " +
+                             LIMNER_CLI_PATH + command;
+  const auto full = RunProgram("/bin/sh", {"-c", limner + " > /dev/full"});
+  EXPECT_NE(full.exitCode, 0);
+  EXPECT_NE(full.err.find("limner: cannot write to standard output"), std::string::npos)
+      << full.err;
+  // A reader that is gone before the first byte: the pipe's read end is closed.
+  const auto closed = RunProgram(
+      "/usr/bin/python3",
+      {"-c",
+       "import os, subprocess, sys\nr, w = os.pipe()\nos.close(r)\n"
+       "sys.exit(0 if subprocess.run(['/bin/sh', '-c', sys.argv[1]], stdout=w).returncode == 0 "
+       "else 1)",
+       limner});
+  EXPECT_NE(closed.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, OutputFaultTest,
+                         ::testing::Values(OutputFault{"Show", {"show", "r.sym"}},
+                                           OutputFault{"ShowJson", {"show", "r.sym", "--json"}},
+                                           OutputFault{"Help", {"help", "extract"}},
+                                           OutputFault{"ManPage", {"--man-page"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
