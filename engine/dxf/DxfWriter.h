@@ -41,10 +41,10 @@ class WriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes the drawing to `path` without ever leaving a half-written file: the drawing
-// goes to a temporary file in the same folder, is synced, and replaces `path` by a
-// rename. On any failure the temporary is removed and `path` is left as it was.
-void WriteFile(const Drawing& drawing, const std::string& path);
+// Writes the drawing to `path` without ever leaving a half-written file, as
+// writer::ReplaceFile (AtomicFile.h) does: only a regular file is replaced, and on any
+// failure `path` is left as it was. `replaceReadOnly` lets a read-only file be replaced.
+void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly = false);
 
 // The file's text, as WriteFile would write it.
 std::string WriteString(const Drawing& drawing);

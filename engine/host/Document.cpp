@@ -32,10 +32,16 @@ host::DocumentPropertiesPtr Document::Properties() {
   return properties_;
 }
 
+void Document::SetCollection(std::weak_ptr<DocumentCollection> collection) {
+  collection_ = std::move(collection);
+  sheet_->SetCollection(collection_);
+}
+
 void Document::Close(host::VBool saveChanges) {
   RaiseIfClosed();
   if (host::IsTrue(saveChanges)) Save();
   open_ = false;
+  staged_ = false;
   if (auto collection = collection_.lock()) collection->Remove(this);
 }
 
@@ -50,7 +56,9 @@ void Document::RaiseIfClosed() const {
 void Document::Save() {
   dxf::Drawing saved = drawing_;
   saved.customProperties = model_->CustomProperties();
-  WriteDrawingFile(saved, file_, u"Document");
+  const auto collection = collection_.lock();
+  WriteDrawingFile(saved, file_, u"Document", collection && collection->ReplaceReadOnly());
+  staged_ = false;
   drawing_ = std::move(saved);
 }
 

@@ -20,6 +20,11 @@ class Sheet;
 // symbol file given its properties keeps everything else it held (entities, XDATA,
 // blocks, layers, header) untouched; changes made to the drawing objects are not
 // written by a save.
+//
+// A staged document is a symbol that a sheet has written but that is not yet on disk:
+// its file is only published when the document is closed with saving, geometry and
+// properties in one replace, so no one ever sees the geometry without its properties
+// and a run that stops before then leaves the old file as it was.
 class Document : public host::IDocument {
  public:
   Document(std::filesystem::path file, dxf::Drawing drawing, std::shared_ptr<Model> model);
@@ -30,6 +35,7 @@ class Document : public host::IDocument {
   host::DocumentPropertiesPtr Properties() override;
   // True: saves into the file first, and when that fails raises 75 and stays open
   // with its changes. Then the document leaves the collection. Raises 91 once closed.
+  // A staged document closed without saving publishes nothing.
   void Close(host::VBool saveChanges) override;
 
   const std::filesystem::path& File() const { return file_; }
@@ -37,15 +43,16 @@ class Document : public host::IDocument {
   // The drawing as it was read (what the reader left out included).
   const dxf::Drawing& SourceDrawing() const { return drawing_; }
   bool IsOpen() const { return open_; }
+  // Not yet published: see the class comment.
+  bool IsStaged() const { return staged_; }
+  void MarkStaged() { staged_ = true; }
   // The document's one sheet, active unless SetActiveSheet took that away.
   const std::shared_ptr<Sheet>& ModelSheet() const { return sheet_; }
   // No object: the document has no active sheet.
   void SetActiveSheet(std::shared_ptr<Sheet> sheet) { activeSheet_ = std::move(sheet); }
 
   // Set by the collection that opened it, which the document leaves on Close.
-  void SetCollection(std::weak_ptr<DocumentCollection> collection) {
-    collection_ = std::move(collection);
-  }
+  void SetCollection(std::weak_ptr<DocumentCollection> collection);
 
  private:
   void RaiseIfClosed() const;
@@ -59,6 +66,7 @@ class Document : public host::IDocument {
   std::shared_ptr<DocumentProperties> properties_;
   std::weak_ptr<DocumentCollection> collection_;
   bool open_ = true;
+  bool staged_ = false;
 };
 
 }  // namespace engine

@@ -40,16 +40,29 @@ FileState Inspect(const std::filesystem::path& file) {
   return FileState::Present;
 }
 
+// Two names of one file: the same once links and ".." are resolved, as far as the file
+// system has them (a staged file may not exist yet).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const auto left = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
+  if (error) return false;
+  const auto right = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
+  return !error && left == right;
+}
+
 }  // namespace
 
 host::DocumentPtr DocumentCollection::Open(host::String& fileName) {
   if (fileName.empty()) return nullptr;
   const std::filesystem::path file = ToPath(fileName);
+  if (auto staged = TakeStaged(file)) return staged;
   if (Inspect(file) == FileState::Missing) return nullptr;
   return Load(file);
 }
 
 std::shared_ptr<Document> DocumentCollection::OpenFile(const std::filesystem::path& file) {
+  if (auto staged = file.empty() ? nullptr : TakeStaged(file)) return staged;
   if (file.empty() || Inspect(file) == FileState::Missing) {
     throw host::HostError(kErrFileNotFound, kHostErrorSource,
                           u"File not found: " + ToHostString(file));
@@ -68,12 +81,36 @@ void DocumentCollection::Activate(std::shared_ptr<Document> document) {
 void DocumentCollection::Remove(const Document* document) {
   if (active_.get() == document) active_.reset();
   std::erase_if(documents_, [&](const auto& open) { return open.get() == document; });
+  std::erase_if(staged_, [&](const auto& staged) { return staged.get() == document; });
+}
+
+void DocumentCollection::Stage(const std::filesystem::path& file, dxf::Drawing drawing) {
+  std::erase_if(staged_, [&](const auto& staged) { return SameFile(staged->File(), file); });
+  auto model = BuildModel(drawing);
+  auto document = std::make_shared<Document>(file, std::move(drawing), std::move(model));
+  document->MarkStaged();
+  document->SetCollection(weak_from_this());
+  staged_.push_back(std::move(document));
+}
+
+std::shared_ptr<Document> DocumentCollection::TakeStaged(const std::filesystem::path& file) {
+  for (auto it = staged_.begin(); it != staged_.end(); ++it) {
+    if (SameFile((*it)->File(), file)) {
+      auto document = *it;
+      staged_.erase(it);
+      documents_.push_back(document);
+      return document;
+    }
+  }
+  return nullptr;
 }
 
 std::shared_ptr<Document> DocumentCollection::Find(const std::filesystem::path& file) const {
-  for (const auto& document : documents_) {
+  // The latest first: a staged symbol opened over a file that was open already is
+  // what its name opens from then on.
+  for (auto it = documents_.rbegin(); it != documents_.rend(); ++it) {
     std::error_code error;
-    if (std::filesystem::equivalent(document->File(), file, error)) return document;
+    if (std::filesystem::equivalent((*it)->File(), file, error)) return *it;
   }
   return nullptr;
 }

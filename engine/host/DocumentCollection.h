@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/dxf/DxfModel.h"
 #include "host/Document.h"
 
 namespace engine {
@@ -16,9 +17,10 @@ class DocumentCollection : public host::IDocuments,
  public:
   std::int32_t Count() override { return static_cast<std::int32_t>(documents_.size()); }
   // A drawing or symbol file (both DXF) as a document; a file already open gives its
-  // open document. No object when there is no such file; raises 321 for a file that is
-  // not a readable drawing and 75 when the file cannot be reached or read, or is a
-  // folder.
+  // open document, and a symbol staged for that file gives the staged document, as it
+  // was staged (not read again). No object when there is no such file; raises 321 for
+  // a file that is not a readable drawing and 75 when the file cannot be reached or
+  // read, or is a folder.
   // Opening does not change the active document.
   host::DocumentPtr Open(host::String& fileName) override;
 
@@ -34,11 +36,25 @@ class DocumentCollection : public host::IDocuments,
   // A document that closes leaves the collection, and stops being the active one.
   void Remove(const Document* document);
 
+  // Holds the drawing as the staged document of `file`, in place of one staged for it
+  // before. Nothing is written: a staged document that is never opened and closed with
+  // saving publishes nothing.
+  void Stage(const std::filesystem::path& file, dxf::Drawing drawing);
+  // Staged and not yet opened.
+  const std::vector<std::shared_ptr<Document>>& StagedItems() const { return staged_; }
+
+  // Whether saving may replace a read-only file (the user asked to force it).
+  bool ReplaceReadOnly() const { return replaceReadOnly_; }
+  void SetReplaceReadOnly(bool value) { replaceReadOnly_ = value; }
+
  private:
   std::shared_ptr<Document> Find(const std::filesystem::path& file) const;
+  std::shared_ptr<Document> TakeStaged(const std::filesystem::path& file);
   std::shared_ptr<Document> Load(const std::filesystem::path& file);
 
   std::vector<std::shared_ptr<Document>> documents_;
+  std::vector<std::shared_ptr<Document>> staged_;
+  bool replaceReadOnly_ = false;
   std::shared_ptr<Document> active_;
 };
 

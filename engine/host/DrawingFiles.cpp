@@ -2,6 +2,7 @@
 
 #include "engine/dxf/DxfReader.h"
 #include "engine/dxf/DxfWriter.h"
+#include "engine/dxf/writer/AtomicFile.h"
 #include "engine/host/HostErrors.h"
 #include "platform/Strings.h"
 
@@ -16,13 +17,33 @@ dxf::Drawing ReadDrawingFile(const std::filesystem::path& file) {
   }
 }
 
+namespace {
+
+[[noreturn]] void RaiseWriteError(const host::String& what, const std::string& message) {
+  throw host::HostError(kErrPathFileAccess, kHostErrorSource,
+                        what + u": " + platform::FromFileName(message));
+}
+
+}  // namespace
+
 void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what) {
+                      const host::String& what, bool replaceReadOnly) {
   try {
-    dxf::WriteFile(drawing, file.native());
+    dxf::WriteFile(drawing, file.native(), replaceReadOnly);
   } catch (const dxf::WriteError& error) {
-    throw host::HostError(kErrPathFileAccess, kHostErrorSource,
-                          what + u": " + platform::FromUtf8(error.what()));
+    RaiseWriteError(what, error.what());
+  }
+}
+
+void CheckDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
+                      const host::String& what, bool replaceReadOnly) {
+  if (auto refused = dxf::writer::WhyNotReplaceable(file.native(), {replaceReadOnly})) {
+    RaiseWriteError(what, "cannot write " + file.native() + ": " + *refused);
+  }
+  try {
+    (void)dxf::WriteString(drawing);
+  } catch (const dxf::WriteError& error) {
+    RaiseWriteError(what, "cannot write " + file.native() + ": " + error.what());
   }
 }
 

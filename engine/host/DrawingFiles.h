@@ -14,8 +14,14 @@ namespace engine {
 dxf::Drawing ReadDrawingFile(const std::filesystem::path& file);
 
 // Writes beside the file and then replaces it, so a failure leaves whatever was there.
+// Only a regular file is replaced, and a read-only one only when `replaceReadOnly`.
 // Raises 75 with the writer's reason, after `what` ("Symbol file", ...).
 void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what);
+                      const host::String& what, bool replaceReadOnly = false);
+
+// Raises 75 as WriteDrawingFile would, without writing anything, when the drawing could
+// not be written there: the path is refused, or the writer refuses the drawing.
+void CheckDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
+                      const host::String& what, bool replaceReadOnly = false);
 
 }  // namespace engine

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-// Host strings are UTF-16; the file system speaks UTF-8.
+// Host strings are UTF-16; the file system speaks bytes, mostly UTF-8. A name that is
+// not valid UTF-8 keeps its bytes through the host string (platform::FromFileName).
 std::filesystem::path ToPath(const host::String& fileName);
 host::String ToHostString(const std::filesystem::path& path);
 

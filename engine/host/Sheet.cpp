@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/dxf/DxfWriter.h"
+#include "engine/host/DocumentCollection.h"
 #include "engine/host/DrawingFiles.h"
 #include "engine/host/FileNames.h"
 #include "engine/host/HostErrors.h"
@@ -43,10 +44,20 @@ void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObject
   }
   if (fileName.empty()) Raise(platform::kErrInvalidArgument, u"no file name was given");
 
+  const std::filesystem::path file = ToPath(fileName);
+  const auto collection = collection_.lock();
+  const bool replaceReadOnly = collection && collection->ReplaceReadOnly();
   dxf::Drawing symbol = ExportSymbol(*model_, chosen, x, y);
   // The reader takes names the writer would refuse; a symbol is written all the same.
   const auto renamed = dxf::ReplaceUnwritableNames(symbol);
-  WriteDrawingFile(symbol, ToPath(fileName), u"Symbol file");
+  if (!collection) {
+    WriteDrawingFile(symbol, file, u"Symbol file", replaceReadOnly);
+  } else {
+    // Refused now, as a write would be, so a symbol that could never be published is
+    // not staged at all.
+    CheckDrawingFile(symbol, file, u"Symbol file", replaceReadOnly);
+    collection->Stage(file, std::move(symbol));
+  }
   model_->Notes().insert(model_->Notes().end(), renamed.begin(), renamed.end());
 }
 

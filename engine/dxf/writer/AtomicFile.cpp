@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include "engine/dxf/DxfWriter.h"
 
@@ -16,44 +15,69 @@ namespace dxf::writer {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, int error) {
-  throw WriteError("cannot write " + path + ": " + std::strerror(error));
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(const std::string& path, const std::string& reason) {
+  throw WriteError("cannot write " + path + ": " + reason);
 }
 
-// A symbolic link is followed, so the file it names is replaced and the link stays.
-std::filesystem::path Target(const std::string& path) {
-  std::error_code error;
-  std::filesystem::path target(path);
-  if (std::filesystem::is_symlink(target, error)) {
-    std::filesystem::path resolved = std::filesystem::canonical(target, error);
-    if (!error) return resolved;
-  }
-  return target;
+std::string Reason(int error) { return std::strerror(error); }
+
+// What stands at the path once its links are followed.
+struct Target {
+  fs::path file;
+  bool exists = false;
+  struct stat info {};
+};
+
+std::string KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  return "it is not a regular file";
 }
 
-// A name beside the target that no one else uses: created with O_EXCL, so a name that
-// exists already (another writer's temporary, a planted link) is never opened.
-int CreateTemporary(const std::filesystem::path& target, std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  std::random_device random;
-  std::filesystem::path folder = target.parent_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary
-    // at -O3.
-    std::string leaf = ".";
-    for (const std::string& piece :
-         {target.filename().string(), std::to_string(getpid()), std::to_string(counter++),
-          std::to_string(random() % 1000000)}) {
-      leaf += piece;
-      leaf += '.';
+// Root passes every permission check, so for root only the mode bits tell whether the
+// file's owner wants it kept; anyone else gets the kernel's answer for this process.
+bool MayWrite(const fs::path& file, const struct stat& info) {
+  if (geteuid() == 0) return (info.st_mode & 0222) != 0;
+  return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The target of `path`, or why it may not be replaced.
+std::optional<std::string> Resolve(const std::string& path, const ReplaceOptions& options,
+                                   Target& target) {
+  target.file = path;
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0) {
+    if (errno != ENOENT) return Reason(errno);
+  } else if (S_ISLNK(link.st_mode)) {
+    std::error_code error;
+    target.file = fs::canonical(path, error);
+    if (error) {
+      if (error.value() == ELOOP) return Reason(ELOOP);
+      if (error.value() == ENOENT) return "it is a symbolic link to nothing";
+      return error.message();
     }
-    leaf += "tmp";
-    name = (folder.empty() ? std::filesystem::path(leaf) : folder / leaf).string();
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  errno = EEXIST;
-  return -1;
+  if (stat(target.file.c_str(), &target.info) == 0) {
+    target.exists = true;
+    if (S_ISDIR(target.info.st_mode)) return Reason(EISDIR);
+    if (!S_ISREG(target.info.st_mode)) return KindOf(target.info.st_mode);
+  } else if (errno != ENOENT) {
+    return Reason(errno);
+  }
+  // The new file is made in the folder and renamed there, so the folder decides first.
+  const fs::path folder = target.file.has_parent_path() ? target.file.parent_path() : ".";
+  struct stat folderInfo {};
+  if (stat(folder.c_str(), &folderInfo) != 0) return Reason(errno);
+  if (!S_ISDIR(folderInfo.st_mode)) return Reason(ENOTDIR);
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return Reason(errno);
+  errno = 0;
+  if (target.exists && !options.replaceReadOnly && !MayWrite(target.file, target.info)) {
+    return errno == EROFS ? Reason(EROFS) : "the file is read-only";
+  }
+  return std::nullopt;
 }
 
 bool WriteAll(int fd, std::string_view contents) {
@@ -68,40 +92,124 @@ bool WriteAll(int fd, std::string_view contents) {
   return true;
 }
 
-void SyncFolder(const std::filesystem::path& target) {
-  std::filesystem::path folder = target.parent_path();
-  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  // The file is in place already; a folder that cannot be synced (some file systems
-  // refuse) does not make the write a failure.
-  fsync(fd);
-  close(fd);
+std::string TemporaryLeaf(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary
+  // at -O3.
+  std::string leaf = ".";
+  leaf += target.filename().string();
+  leaf += ".limner-";
+  leaf += std::to_string(getpid());
+  leaf += '-';
+  leaf += std::to_string(counter++);
+  leaf += ".tmp";
+  return leaf;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Gives the unnamed file a name in the folder. Through /proc any process may; without
+// /proc only a privileged one may link a descriptor directly.
+bool LinkUnnamed(int fd, int folder, const std::string& leaf) {
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, proc.c_str(), folder, leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  return linkat(fd, "", folder, leaf.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 }  // namespace
 
-void ReplaceFile(const std::string& path, std::string_view contents) {
-  if (path.empty()) throw WriteError("cannot write a file without a name");
-  const std::filesystem::path target = Target(path);
-  struct stat existing {};
-  const bool exists = stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) Fail(path, EISDIR);
+std::optional<std::string> WhyNotReplaceable(const std::string& path,
+                                             const ReplaceOptions& options) {
+  if (path.empty()) return "the file has no name";
+  Target target;
+  return Resolve(path, options, target);
+}
 
-  std::string temporary;
-  int fd = CreateTemporary(target, temporary);
-  if (fd < 0) Fail(path, errno);
+void ReplaceFile(const std::string& path, std::string_view contents,
+                 const ReplaceOptions& options) {
+  if (path.empty()) throw WriteError("cannot write a file without a name");
+  Target target;
+  if (auto refused = Resolve(path, options, target)) Fail(path, *refused);
+
+  const fs::path folderPath = target.file.has_parent_path() ? target.file.parent_path() : ".";
+  Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) Fail(path, Reason(errno));
+  const std::string targetLeaf = target.file.filename().string();
+
+  // An unnamed file vanishes with the process that holds it, whenever that dies.
+  Descriptor file(openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  const bool unnamed = file.get() >= 0;
+  std::string leaf;
+  if (!unnamed) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(path, Reason(errno));
+    // Created exclusively, so a name that exists already (another writer's temporary,
+    // a planted link) is never opened.
+    for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
+      leaf = TemporaryLeaf(target.file);
+      file.Reset(openat(folder.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (file.get() < 0 && errno != EEXIST) Fail(path, Reason(errno));
+    }
+    if (file.get() < 0) Fail(path, Reason(EEXIST));
+  }
 
   int error = 0;
-  if (exists && fchmod(fd, existing.st_mode & 07777) != 0) error = errno;
-  if (error == 0 && !WriteAll(fd, contents)) error = errno;
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary.c_str());
-    Fail(path, error);
+  if (target.exists) {
+    // The owner may only be given away by a privileged process; the group by a member.
+    if (target.info.st_uid != geteuid() || target.info.st_gid != getegid()) {
+      if (fchown(file.get(), target.info.st_uid, target.info.st_gid) != 0) {
+        (void)!fchown(file.get(), static_cast<uid_t>(-1), target.info.st_gid);
+      }
+    }
+    if (fchmod(file.get(), target.info.st_mode & 07777) != 0) error = errno;
   }
-  SyncFolder(target);
+  if (error == 0 && !WriteAll(file.get(), contents)) error = errno;
+  if (error == 0 && fsync(file.get()) != 0) error = errno;
+  if (error == 0 && unnamed) {
+    // The name lives only between this link and the rename below.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      leaf = TemporaryLeaf(target.file);
+      if (LinkUnnamed(file.get(), folder.get(), leaf)) break;
+      leaf.clear();
+      if (errno != EEXIST) {
+        error = errno;
+        break;
+      }
+    }
+    if (error == 0 && leaf.empty()) error = EEXIST;
+  }
+  if (close(file.Release()) != 0 && error == 0) error = errno;
+  if (error == 0 && renameat(folder.get(), leaf.c_str(), folder.get(), targetLeaf.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    if (!leaf.empty()) unlinkat(folder.get(), leaf.c_str(), 0);
+    Fail(path, Reason(error));
+  }
+  // The file is in place already; a folder that cannot be synced (some file systems
+  // refuse) does not make the write a failure.
+  fsync(folder.get());
 }
 
 }  // namespace dxf::writer

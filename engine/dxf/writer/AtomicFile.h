@@ -1,16 +1,38 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace dxf::writer {
 
+struct ReplaceOptions {
+  // A file whose mode gives no write permission is refused unless this is set, for
+  // root too: root may write anything, but a read-only file says "leave me".
+  bool replaceReadOnly = false;
+};
+
+// Why `path` cannot be given new contents, or nothing when it can. Only a regular
+// file (or no file, in a folder that exists and may be written) is replaced: a FIFO,
+// a device, a socket or a folder is refused, never replaced by a file. A symbolic link
+// is followed (its target is what gets replaced); a link to nothing or a loop of links
+// is refused. The reason reads like a system error ("Is a directory", "Permission
+// denied", "it is a FIFO, not a regular file", ...).
+std::optional<std::string> WhyNotReplaceable(const std::string& path,
+                                             const ReplaceOptions& options = {});
+
 // Puts `contents` at `path` so that `path` holds either its old bytes or all of the
-// new ones, never a part: a temporary file beside it (same folder, so the rename
-// cannot cross file systems), written, synced, renamed over `path`, and the folder
-// synced so the rename itself survives a crash. A new file gets the mode a plain
-// create would give (0666 less the umask); an existing file keeps its mode. On any
-// failure the temporary is removed and WriteError reads "cannot write PATH: REASON".
-void ReplaceFile(const std::string& path, std::string_view contents);
+// new ones, never a part, and no temporary file outlives the call even when the
+// process is killed: the contents go to an unnamed file in the same folder (same file
+// system, so the rename cannot cross one), are synced, get a name only at the last
+// moment, and that name is renamed over `path`; the folder is synced so the rename
+// itself survives a crash. Where unnamed files are not offered, a named temporary
+// (created exclusively) takes their place. Two writers of one path never mix: the last
+// rename wins, whole. A new file gets the mode a plain create would give (0666 less
+// the umask); an existing one keeps its mode, and its owner and group where the
+// process may set them. Refuses what WhyNotReplaceable refuses. On any failure nothing
+// is changed and WriteError reads "cannot write PATH: REASON".
+void ReplaceFile(const std::string& path, std::string_view contents,
+                 const ReplaceOptions& options = {});
 
 }  // namespace dxf::writer

@@ -32,14 +32,19 @@ std::string WriteString(const Drawing& drawing) {
   return header.Take() + body.text();
 }
 
-void WriteFile(const Drawing& drawing, const std::string& path) {
+void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly) {
+  // Refused before the work of encoding, with the same message the write would give.
+  if (auto refused =
+          path.empty() ? std::nullopt : writer::WhyNotReplaceable(path, {replaceReadOnly})) {
+    throw WriteError("cannot write " + path + ": " + *refused);
+  }
   std::string text;
   try {
     text = WriteString(drawing);
   } catch (const WriteError& error) {
     throw WriteError("cannot write " + path + ": " + error.what());
   }
-  writer::ReplaceFile(path, text);
+  writer::ReplaceFile(path, text, {replaceReadOnly});
 }
 
 }  // namespace dxf

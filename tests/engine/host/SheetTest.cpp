@@ -54,6 +54,9 @@ class SheetTest : public ::testing::Test {
 TEST_F(SheetTest, WritesTheFirstCountPrimitivesWithTheDatumAsOrigin) {
   const auto file = folder_ / "out.sym";
   ASSERT_EQ(Write(1, {text_, group_}, 10, 10, file), 0);
+  // Staged: the file is published when its document is closed with saving.
+  host::String staged = platform::FromUtf8(file.string());
+  host_.Rad()->Documents()->Open(staged)->Close(host::kTrue);
 
   const dxf::Drawing symbol = dxf::ReadFile(file.string());
   ASSERT_EQ(symbol.entities.size(), 1u);

@@ -183,5 +183,113 @@ TEST(AtomicWrite, SymbolicLinkStaysAndItsFileIsReplaced) {
   EXPECT_EQ(ReadBytes(real), dxf::WriteString(SmallDrawing()));
 }
 
+// What is not a regular file is never replaced by one, and a read-only file is kept
+// (for root too) unless the caller says to replace it. Each case: what stands at the
+// path, the reason given, and the check that it is still there as it was.
+struct KeptCase {
+  const char* name;
+  std::function<fs::path(const fs::path& folder)> make;
+  std::string reason;
+  std::function<bool(const fs::path& path)> unchanged;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptInPlace : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptInPlace, IsRefusedWithItsReasonAndLeftAsItWas) {
+  TempFolder folder;
+  const fs::path path = GetParam().make(folder.Path());
+  const std::vector<std::string> before = Names(folder.Path());
+  try {
+    dxf::WriteFile(SmallDrawing(), path.string());
+    ADD_FAILURE() << "written";
+  } catch (const dxf::WriteError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write " + path.string() + ": " + GetParam().reason);
+  }
+  EXPECT_TRUE(GetParam().unchanged(path));
+  EXPECT_EQ(Names(folder.Path()), before);
+}
+
+bool IsFifo(const fs::path& path) { return fs::is_fifo(fs::symlink_status(path)); }
+bool IsLink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    AtomicWrite, KeptInPlace,
+    ::testing::Values(KeptCase{"Fifo",
+                               [](const fs::path& folder) {
+                                 const fs::path fifo = folder / "pipe.sym";
+                                 mkfifo(fifo.c_str(), 0644);
+                                 return fifo;
+                               },
+                               "it is a FIFO, not a regular file", IsFifo},
+                      KeptCase{"LinkToADevice",
+                               [](const fs::path& folder) {
+                                 const fs::path link = folder / "null.sym";
+                                 fs::create_symlink("/dev/null", link);
+                                 return link;
+                               },
+                               "it is a device, not a regular file",
+                               [](const fs::path& path) {
+                                 return IsLink(path) && fs::is_character_file("/dev/null");
+                               }},
+                      KeptCase{"DanglingLink",
+                               [](const fs::path& folder) {
+                                 const fs::path link = folder / "gone.sym";
+                                 fs::create_symlink(folder / "missing.sym", link);
+                                 return link;
+                               },
+                               "it is a symbolic link to nothing", IsLink},
+                      KeptCase{"LinkLoop",
+                               [](const fs::path& folder) {
+                                 fs::create_symlink(folder / "b.sym", folder / "a.sym");
+                                 fs::create_symlink(folder / "a.sym", folder / "b.sym");
+                                 return folder / "a.sym";
+                               },
+                               "Too many levels of symbolic links", IsLink},
+                      KeptCase{"ReadOnlyFile",
+                               [](const fs::path& folder) {
+                                 const fs::path file = folder / "kept.sym";
+                                 WriteBytes(file, kOldBytes);
+                                 fs::permissions(file, fs::perms::owner_read |
+                                                           fs::perms::group_read |
+                                                           fs::perms::others_read);
+                                 return file;
+                               },
+                               "the file is read-only",
+                               [](const fs::path& path) {
+                                 return ReadBytes(path) == kOldBytes &&
+                                        fs::status(path).permissions() ==
+                                            (fs::perms::owner_read | fs::perms::group_read |
+                                             fs::perms::others_read);
+                               }}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+TEST(AtomicWrite, AReadOnlyFileIsReplacedWhenAskedAndKeepsItsMode) {
+  TempFolder folder;
+  const fs::path file = folder.File("kept.sym");
+  WriteBytes(file, kOldBytes);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  dxf::WriteFile(SmallDrawing(), file.string(), /*replaceReadOnly=*/true);
+  EXPECT_EQ(ReadBytes(file), dxf::WriteString(SmallDrawing()));
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"kept.sym"});
+}
+
+// Root may give a file away, so a replaced file keeps the owner and group it had.
+TEST(AtomicWrite, AReplacedFileKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another owner";
+  TempFolder folder;
+  const fs::path file = folder.File("owned.sym");
+  WriteBytes(file, kOldBytes);
+  ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  dxf::WriteFile(SmallDrawing(), file.string());
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+}
+
 }  // namespace
 }  // namespace test_support
