@@ -12,6 +12,7 @@
 #include "cli/RunReport.h"
 #include "cli/Selection.h"
 #include "cli/SeveralDrawings.h"
+#include "cli/UiChoice.h"
 
 namespace cli {
 namespace {
@@ -32,13 +33,23 @@ int RunExtract(const ExtractOptions& options) {
   job.drawing = options.drawings.front();
   job.window = window;
   job.layers = options.layers;
-  job.interactive = !options.batch && !options.noInput && ::isatty(STDIN_FILENO);
   job.noInput = options.noInput;
+  if (!options.batch && !options.noInput) {
+    UiChoice ui = ChooseUi(options.ui);
+    if (!ui.error.empty()) {
+      std::fprintf(stderr, "limner: %s\n", ui.error.c_str());
+      return kExitUsage;
+    }
+    if (!ui.note.empty()) std::fprintf(stderr, "limner: %s\n", ui.note.c_str());
+    job.interactive = ui.ui != Ui::Batch;
+    job.presenter = std::move(ui.presenter);
+  }
   job.choose = options.choose;
   if (!options.output.empty()) job.outputFile = options.output;
   if (!options.outDir.empty()) job.outputFolder = options.outDir;
   job.allAsParts = options.allAsParts;
   job.trace = options.trace || options.verbose;
+  job.preview = options.preview;
   const ExtractionOutcome outcome = ExtractDrawing(job);
   for (const auto& fact : outcome.facts) {
     if (options.quiet && fact.kind != Fact::Kind::Error) continue;
@@ -62,6 +73,10 @@ Runner AddExtractCommand(CLI::App& app) {
                   "select what lies wholly inside X1,Y1,X2,Y2 (default: everything)");
   sub->add_option("--layer", options->layers, "select what lies on this layer (repeatable)");
   sub->add_flag("--batch", options->batch, "answer the dialogs from the flags, ask nothing");
+  sub->add_option("--ui", options->ui,
+                  "who answers the dialogs (default: $LIMNER_UI, else desktop windows when "
+                  "there is a display, else the terminal when there is one, else batch)")
+      ->check(CLI::IsMember({"desktop", "terminal", "batch"}));
   sub->add_flag("--no-input", options->noInput,
                 "ask nothing, and fail where an answer no flag gives would be needed");
   sub->add_option("--choose", options->choose, "answer the results dialog with this choice")
@@ -75,6 +90,7 @@ Runner AddExtractCommand(CLI::App& app) {
       ->check(CLI::IsMember({"on", "off"}));
   sub->add_option("--report", options->report, "write a JSON account of the run (- for stdout)");
   sub->add_flag("--trace", options->trace, "also print the command's trace lines");
+  sub->add_flag("--preview", options->preview, "also draw NAME.png beside every NAME.sym written");
   AddSeveralDrawingsOptions(*sub, *options);
   return [=]() {
     if (!sub->parsed()) return -1;

@@ -11,6 +11,7 @@ struct ExtractOptions {
   std::string window;
   std::vector<std::string> layers;
   bool batch = false;
+  std::string ui;  // --ui: desktop, terminal, batch; empty: $LIMNER_UI or what is there
   bool noInput = false;
   std::string choose;  // empty: not given, the results dialog is cancelled in batch
   std::string output;
@@ -18,6 +19,7 @@ struct ExtractOptions {
   std::string allAsParts;
   std::string report;
   bool trace = false;
+  bool preview = false;
   bool quiet = false;
   bool verbose = false;
   int jobs = 0;  // 0: one per usable core

@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "cli/LibraryLocation.h"
 #include "cli/RunReport.h"
+#include "cli/SymbolPicture.h"
 #include "engine/host/Document.h"
 #include "engine/host/Host.h"
 #include "engine/host/LimnerApplication.h"
@@ -56,7 +57,10 @@ std::shared_ptr<platform::Presenter> ChoosePresenter(const ExtractionJob& job,
   batch = std::make_shared<BatchPresenter>(choice, output);
   // Flags answer their dialogs on a terminal too; the person is asked the rest.
   BatchPresenter::Fallback fallback;
-  if (job.interactive) fallback.person = platform::TerminalPresenter::ForControllingTerminal();
+  if (job.interactive) {
+    fallback.person =
+        job.presenter ? job.presenter : platform::TerminalPresenter::ForControllingTerminal();
+  }
   fallback.choiceGiven = !job.choose.empty();
   fallback.noInput = job.noInput;
   batch->SetFallback(fallback);
@@ -264,6 +268,15 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
     outcome.status = Status::Written;
     outcome.output = report.written;
     say(Kind::Info, "wrote " + *report.written);
+    if (job.preview) {
+      // The symbol stands whatever becomes of its picture; a picture that cannot be
+      // made is said as an error.
+      try {
+        say(Kind::Info, "wrote " + WritePreview(*report.written));
+      } catch (const std::exception& error) {
+        say(Kind::Error, "preview not written: " + OneLineText(error.what()));
+      }
+    }
   } else {
     auto [status, reason] = WhyNotWritten(job, selected, report.dialogs, report.errorReports,
                                           batch ? batch->Refusal() : std::string());

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Selection.h"
+#include "platform/ui/Presenter.h"
 
 namespace cli {
 
@@ -23,8 +25,10 @@ struct ExtractionJob {
   std::filesystem::path drawing;
   std::optional<Window> window;
   std::vector<std::string> layers;
-  bool interactive = false;                 // a person at the terminal answers the dialogs
-  bool noInput = false;                     // nobody is asked; what no flag answers fails
+  bool interactive = false;  // a person at the terminal answers the dialogs
+  bool noInput = false;      // nobody is asked; what no flag answers fails
+  // The person's presenter when it is not the terminal (the desktop windows).
+  std::shared_ptr<platform::Presenter> presenter;
   std::string choose;                       // symbol, label, cancel; empty: not given (cancels)
   std::optional<std::string> outputFile;    // -o
   std::optional<std::string> outputFolder;  // --out-dir, or the folder of the drawing
@@ -33,6 +37,7 @@ struct ExtractionJob {
   bool nameAfterDrawing = false;
   std::string allAsParts;  // on, off, or empty
   bool trace = false;
+  bool preview = false;  // a picture NAME.png beside the NAME.sym written
   // Asked before the file is chosen; returns why it may not be written, or nothing.
   std::function<std::string(const std::string& file)> claim;
 };

@@ -131,6 +131,7 @@ class Run {
     }
     job.allAsParts = options_.allAsParts;
     job.trace = options_.trace || options_.verbose;
+    job.preview = options_.preview;
     return job;
   }
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr double kMinWidth = 5775;
-constexpr double kMinHeight = 3270;
+constexpr std::int32_t kMinWidth = 5775;
+constexpr std::int32_t kMinHeight = 3270;
 // The margin right of the text, between two buttons, and between text and buttons.
 constexpr double kGap = 120;
 // The gap between text and buttons and the margin below the buttons together.
@@ -22,6 +22,8 @@ platform::FormSettings DesignSettings() {
   settings.height = 3270;
   settings.minButton = false;
   settings.maxButton = false;
+  settings.minWidth = kMinWidth;
+  settings.minHeight = kMinHeight;
   return settings;
 }
 

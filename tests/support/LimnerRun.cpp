@@ -96,7 +96,9 @@ LimnerResult LimnerSandbox::Run(const std::vector<std::string>& arguments) const
 }
 
 std::vector<std::string> LimnerSandbox::Environment() const {
-  return {"LIMNER_REGISTRY=" + Registry().string(), "LC_ALL=C.UTF-8", "LANG=C.UTF-8"};
+  // No display: a run without a terminal answers from its flags, even on a desktop.
+  return {"LIMNER_REGISTRY=" + Registry().string(), "LC_ALL=C.UTF-8", "LANG=C.UTF-8",
+          "DISPLAY=", "WAYLAND_DISPLAY="};
 }
 
 LimnerResult LimnerSandbox::RunWithoutWriteAccess(const std::vector<std::string>& arguments) const {
@@ -117,10 +119,11 @@ LimnerResult LimnerSandbox::RunWithoutWriteAccess(const std::vector<std::string>
       folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                    std::filesystem::perms::others_exec);
-  return Spawn(LIMNER_CLI_PATH, arguments, folder_,
-               {"LIMNER_REGISTRY=" + (registryFolder / "registry.sqlite").string(),
-                "LC_ALL=C.UTF-8", "LANG=C.UTF-8", "HOME=" + registryFolder.string()},
-               kNobody);
+  return Spawn(
+      LIMNER_CLI_PATH, arguments, folder_,
+      {"LIMNER_REGISTRY=" + (registryFolder / "registry.sqlite").string(), "LC_ALL=C.UTF-8",
+       "LANG=C.UTF-8", "HOME=" + registryFolder.string(), "DISPLAY=", "WAYLAND_DISPLAY="},
+      kNobody);
 }
 
 std::string PythonPath() {

@@ -52,7 +52,10 @@ void AddLayers(dxf::Drawing& drawing) {
 }
 
 void AddClassTexts(dxf::Drawing& drawing, const std::string& className, double x, double top) {
-  const std::vector<std::string> texts{className, "valve", "no", "yes", "yes", "no", "yes"};
+  // The second text is the suggested file name.
+  std::string fileName = className;
+  for (auto& c : fileName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::vector<std::string> texts{className, fileName, "no", "yes", "yes", "no", "yes"};
   for (std::size_t i = 0; i < texts.size(); ++i)
     drawing.entities.push_back(Label("CLASS", texts[i], x, top - 4.0 * double(i)));
 }

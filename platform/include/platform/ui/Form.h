@@ -52,6 +52,11 @@ struct FormSettings {
   bool showInTaskbar = true;
   bool minButton = true;
   bool maxButton = true;
+  // The smallest outer size the form's Resize handler lets the window have, twips;
+  // 0 when it keeps none. A presenter that shows real windows stops the user there
+  // instead of letting the window snap back.
+  std::int32_t minWidth = 0;
+  std::int32_t minHeight = 0;
 };
 
 // A form: a window of the window runtime with event handlers. Loading shows nothing.
