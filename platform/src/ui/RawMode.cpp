@@ -17,8 +17,10 @@ constexpr std::array<int, 4> kRestoringSignals = {SIGINT, SIGTERM, SIGHUP, SIGQU
 struct SavedTerminal {
   int fd = -1;
   termios settings{};
+  termios raw{};
   volatile std::sig_atomic_t active = 0;
   std::array<struct sigaction, kRestoringSignals.size()> previous{};
+  struct sigaction previousContinue {};
 };
 
 SavedTerminal& Saved() {
@@ -40,6 +42,13 @@ void RestoreAndPassOn(int signal) {
   raise(signal);
 }
 
+// After Ctrl-Z and fg the shell has put its own settings back; a dialog that is still
+// waiting for one key must get single keys again.
+void ReapplyRaw(int) {
+  SavedTerminal& saved = Saved();
+  if (saved.active) tcsetattr(saved.fd, TCSANOW, &saved.raw);
+}
+
 }  // namespace
 
 RawMode::RawMode(int fd) : fd_(fd) {
@@ -59,6 +68,12 @@ RawMode::RawMode(int fd) : fd_(fd) {
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  saved.raw = raw;
+  struct sigaction onContinue {};
+  onContinue.sa_handler = ReapplyRaw;
+  onContinue.sa_flags = SA_RESTART;
+  sigemptyset(&onContinue.sa_mask);
+  sigaction(SIGCONT, &onContinue, &saved.previousContinue);
   saved.active = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead are answers too.
   if (tcsetattr(fd, TCSANOW, &raw) != 0) {
@@ -66,6 +81,7 @@ RawMode::RawMode(int fd) : fd_(fd) {
     for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
       sigaction(kRestoringSignals[i], &saved.previous[i], nullptr);
     }
+    sigaction(SIGCONT, &saved.previousContinue, nullptr);
     return;
   }
   active_ = true;
@@ -81,6 +97,7 @@ RawMode::~RawMode() {
   for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
     sigaction(kRestoringSignals[i], &saved.previous[i], nullptr);
   }
+  sigaction(SIGCONT, &saved.previousContinue, nullptr);
 }
 
 }  // namespace platform::terminal

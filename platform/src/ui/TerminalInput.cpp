@@ -1,9 +1,11 @@
 #include "TerminalInput.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "RawMode.h"
 
@@ -21,6 +23,27 @@ char LowerAscii(unsigned char byte) {
   if (byte >= 0x21 && byte < 0x7F) return static_cast<char>(byte);
   return '\0';
 }
+
+volatile std::sig_atomic_t resized = 0;
+
+void NoteResize(int) { resized = 1; }
+
+// Lets a resize interrupt the wait for a key (no SA_RESTART) while one is read.
+class ResizeWatch {
+ public:
+  ResizeWatch() {
+    struct sigaction action {};
+    action.sa_handler = NoteResize;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, &previous_);
+  }
+  ~ResizeWatch() { sigaction(SIGWINCH, &previous_, nullptr); }
+  ResizeWatch(const ResizeWatch&) = delete;
+  ResizeWatch& operator=(const ResizeWatch&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
 
 Key KeyOf(unsigned char byte) {
   if (byte == '\r' || byte == '\n') return {KeyKind::Enter, '\0'};
@@ -55,7 +78,24 @@ Key TerminalInput::ReadKey(const std::function<void()>& beforeRead) {
     if (line->empty()) return {KeyKind::Enter, '\0'};
     return KeyOf(static_cast<unsigned char>(line->front()));
   }
-  const std::optional<unsigned char> byte = ReadByte();
+  std::optional<unsigned char> byte;
+  {
+    const ResizeWatch watch;
+    resized = 0;
+    for (;;) {
+      unsigned char read = 0;
+      const ssize_t count = ::read(fd_, &read, 1);
+      if (count == 1) {
+        byte = read;
+        break;
+      }
+      if (count < 0 && errno == EINTR) {
+        if (resized) return {KeyKind::Resized, '\0'};
+        continue;
+      }
+      break;
+    }
+  }
   if (!byte) return {KeyKind::EndOfInput, '\0'};
   if (*byte == kEscape && MoreBytesPending()) {
     // A function or arrow key: not an answer. Drop the whole sequence.

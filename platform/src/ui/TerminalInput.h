@@ -6,7 +6,7 @@
 
 namespace platform::terminal {
 
-enum class KeyKind { Enter, Escape, Character, EndOfInput };
+enum class KeyKind { Enter, Escape, Character, EndOfInput, Resized };
 
 struct Key {
   KeyKind kind = KeyKind::EndOfInput;
@@ -19,7 +19,8 @@ class TerminalInput {
  public:
   explicit TerminalInput(int fd) : fd_(fd) {}
 
-  // One key press: in raw mode on a terminal, else the first character of a line
+  // One key press: in raw mode on a terminal (Resized when the terminal changed its
+  // size meanwhile, so that the dialog can be drawn again), else the first character of a line
   // (an empty line is Enter). `beforeRead` is written once raw mode is on, so that
   // a prompt never appears before the terminal is ready for its answer.
   Key ReadKey(const std::function<void()>& beforeRead);

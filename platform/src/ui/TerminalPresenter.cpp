@@ -1,6 +1,8 @@
 #include "platform/ui/TerminalPresenter.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "LineEditor.h"
 #include "TerminalInput.h"
 #include "platform/Strings.h"
 #include "platform/ui/Form.h"
@@ -134,7 +137,7 @@ namespace {
 // Asks for one of the menu's keys until one comes; nothing at the end of input.
 std::optional<std::size_t> Choose(terminal::TerminalInput& input, const Menu& menu,
                                   const std::function<void(const std::string&)>& write,
-                                  const std::string& prompt) {
+                                  const std::string& prompt, const std::function<void()>& redraw) {
   bool first = true;
   for (;;) {
     const Key key = input.ReadKey(
@@ -142,6 +145,11 @@ std::optional<std::size_t> Choose(terminal::TerminalInput& input, const Menu& me
     first = false;
     std::optional<std::size_t> chosen;
     switch (key.kind) {
+      case KeyKind::Resized:
+        write("\n");
+        redraw();
+        first = true;
+        continue;
       case KeyKind::EndOfInput:
         write("\n");
         return std::nullopt;
@@ -175,7 +183,12 @@ std::int32_t TerminalPresenter::ShowMessageBox(const MessageBoxRequest& request)
     if (buttons[i].answer == DefaultAnswer(request.style)) menu.enter = i;
     if (buttons[i].answer == CancelAnswer(request.style)) menu.escape = i;
   }
-  Write(Heading(request.title) + IconName(request.style) + Printable(request.text) + "\n");
+  DiscardTypeAhead();
+  const auto draw = [&] {
+    Write(Heading(request.title) +
+          terminal::Wrap(IconName(request.style) + Printable(request.text), Width()) + "\n");
+  };
+  draw();
   terminal::TerminalInput input(input_);
   const std::int32_t withdrawn = WithdrawAnswer(request.style);
   std::u16string withdrawnCaption;
@@ -184,36 +197,75 @@ std::int32_t TerminalPresenter::ShowMessageBox(const MessageBoxRequest& request)
   }
   const std::optional<std::size_t> chosen = Choose(
       input, menu, [this](const std::string& text) { Write(text); },
-      Describe(menu, "Ctrl-D: " + Printable(withdrawnCaption)));
+      Describe(menu, "Ctrl-D: " + Printable(withdrawnCaption)), draw);
   if (!chosen) return withdrawn;
   return buttons[*chosen].answer;
 }
 
 std::optional<std::u16string> TerminalPresenter::ShowSave(const SaveDialogRequest& request) {
+  DiscardTypeAhead();
   std::string out = Heading(request.title);
   if (!request.filter.empty())
     out += "Save as type: " + terminal::DescribeFilter(request.filter) + "\n";
-  out += "File name";
-  if (!request.fileName.empty()) out += " [" + Printable(request.fileName) + "]";
-  out += " (Enter alone ";
-  out += request.fileName.empty() ? "cancels" : "keeps it";
-  out += ", Ctrl-D cancels): ";
+  const bool editing = isatty(input_) != 0;
+  std::string prompt = "File name";
+  if (!request.fileName.empty()) prompt += " [" + Printable(request.fileName) + "]";
+  prompt += " (Enter alone ";
+  prompt += request.fileName.empty() ? "cancels" : "keeps it";
+  prompt += ", Ctrl-D cancels";
+  prompt += editing ? ", Tab completes):\n> " : "): ";
   Write(out);
+  const std::string extension = terminal::DefaultExtension(request.filter);
+  for (;;) {
+    std::optional<std::string> line;
+    if (editing) {
+      line = terminal::EditLine(input_, output_, prompt);
+    } else {
+      Write(prompt);
+      terminal::TerminalInput input(input_);
+      line = input.ReadLine();
+    }
+    if (!line) {
+      Write("\n");
+      return std::nullopt;
+    }
+    std::u16string chosen;
+    if (line->empty()) {
+      if (request.fileName.empty()) return std::nullopt;
+      chosen = request.fileName;
+    } else {
+      if (*line == "\x1b") return std::nullopt;
+      chosen = FromUtf8(terminal::WithExtension(*line, extension));
+    }
+    if (!editing || !terminal::IsExistingFile(ToUtf8(chosen)) || ConfirmReplace(chosen)) {
+      return chosen;
+    }
+    prompt = "File name (Ctrl-D cancels, Tab completes):\n> ";
+  }
+}
+
+bool TerminalPresenter::ConfirmReplace(const std::u16string& file) {
   terminal::TerminalInput input(input_);
-  const std::optional<std::string> line = input.ReadLine();
-  if (!line) {
-    Write("\n");
-    return std::nullopt;
-  }
-  if (line->empty()) {
-    if (request.fileName.empty()) return std::nullopt;
-    return request.fileName;
-  }
-  if (*line == "\x1b") return std::nullopt;
-  return FromUtf8(*line);
+  const std::string question = "replace " + Printable(std::u16string(file)) + "? [y/N] ";
+  const Key key = input.ReadKey([&] { Write(question); });
+  const bool yes = key.kind == KeyKind::Character && key.character == 'y';
+  Write(yes ? "yes\n" : "no\n");
+  return yes;
+}
+
+std::size_t TerminalPresenter::Width() const {
+  winsize size{};
+  if (ioctl(output_, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+void TerminalPresenter::DiscardTypeAhead() const {
+  // Keys typed while the previous dialog was answered belong to it, not to this one.
+  if (isatty(input_)) tcflush(input_, TCIFLUSH);
 }
 
 void TerminalPresenter::RunModal(Form& window) {
+  DiscardTypeAhead();
   terminal::TerminalInput input(input_);
   while (window.IsVisible()) {
     std::vector<const Control*> buttons;
@@ -231,10 +283,11 @@ void TerminalPresenter::RunModal(Form& window) {
       if (buttons[i] == window.CancelButton()) menu.escape = i;
     }
     AssignKeys(menu);
-    Write(DescribeWindow(window));
+    const auto draw = [&] { Write(terminal::Wrap(DescribeWindow(window), Width())); };
+    draw();
     const std::optional<std::size_t> chosen = Choose(
         input, menu, [this](const std::string& text) { Write(text); },
-        Describe(menu, "Ctrl-D: close the window"));
+        Describe(menu, "Ctrl-D: close the window"), draw);
     if (!chosen) {
       // Closing from the title bar, as the user would when nothing else is left.
       window.CloseByUser();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "platform/Strings.h"
 
@@ -102,6 +103,61 @@ std::string DescribeFilter(std::u16string_view filter) {
     if (!pattern.empty()) out += " (" + Printable(pattern) + ")";
     if (bar == std::u16string_view::npos) break;
     start = bar + 1;
+  }
+  return out;
+}
+
+std::string DefaultExtension(std::u16string_view filter) {
+  const std::size_t bar = filter.find(u'|');
+  if (bar == std::u16string_view::npos) return {};
+  std::u16string_view pattern = filter.substr(bar + 1);
+  pattern = pattern.substr(0, std::min(pattern.find_first_of(u"|;"), pattern.size()));
+  if (pattern.size() < 3 || pattern.substr(0, 2) != u"*.") return {};
+  const std::u16string_view extension = pattern.substr(1);
+  if (extension.find_first_of(u"*?") != std::u16string_view::npos) return {};
+  return ToUtf8(std::u16string(extension));
+}
+
+std::string WithExtension(const std::string& name, const std::string& extension) {
+  if (extension.empty() || name.empty() || name.back() == '/') return name;
+  if (!std::filesystem::path(name).filename().has_extension()) return name + extension;
+  return name;
+}
+
+bool IsExistingFile(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(name), error);
+}
+
+std::string Wrap(const std::string& text, std::size_t width) {
+  if (width == 0) return text;
+  std::string out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    std::size_t column = 0;
+    std::size_t at = 0;
+    while (at < line.size()) {
+      const std::size_t wordEnd = std::min(line.find(' ', at), line.size());
+      const std::string word = line.substr(at, wordEnd - at);
+      // Columns are counted in characters: UTF-8 continuation bytes take none.
+      std::size_t columns = 0;
+      for (unsigned char c : word) columns += (c & 0xC0) != 0x80;
+      if (column > 0 && column + 1 + columns > width) {
+        out += '\n';
+        column = 0;
+      } else if (at > 0) {
+        out += ' ';
+        ++column;
+      }
+      out += word;
+      column += columns;
+      at = wordEnd + 1;
+    }
+    if (end == text.size()) break;
+    out += '\n';
+    start = end + 1;
   }
   return out;
 }

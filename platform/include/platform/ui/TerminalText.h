@@ -19,4 +19,18 @@ std::vector<char> AssignKeys(const std::vector<std::u16string>& captions);
 // "Symbol Files|*.sym|All|*.*" as "Symbol Files (*.sym), All (*.*)".
 std::string DescribeFilter(std::u16string_view filter);
 
+// The extension of the filter's first pattern (".sym" for "Symbol Files|*.sym"); empty
+// when it names none or any ("*.*").
+std::string DefaultExtension(std::u16string_view filter);
+
+// `name` with `extension` added when its last part has no extension of its own.
+std::string WithExtension(const std::string& name, const std::string& extension);
+
+// Whether `name` is a file that writing would replace (a link is followed).
+bool IsExistingFile(const std::string& name);
+
+// `text` broken into lines of at most `width` columns at spaces; words longer than a
+// line stay whole. Existing line breaks stay. A width of 0 leaves the text as it is.
+std::string Wrap(const std::string& text, std::size_t width);
+
 }  // namespace platform::terminal
