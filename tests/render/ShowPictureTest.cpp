@@ -6,8 +6,8 @@
 #include "cli/SymbolPicture.h"
 #include "engine/dxf/DxfReader.h"
 #include "engine/dxf/DxfWriter.h"
-#include "support/Pictures.h"
 #include "support/LimnerRun.h"
+#include "support/Pictures.h"
 
 namespace {
 
