@@ -18,6 +18,7 @@ Runner AddRegisterCommands(CLI::App& app);
 Runner AddToggleCommand(CLI::App& app);
 Runner AddExtractCommand(CLI::App& app);
 Runner AddShowCommand(CLI::App& app);
+Runner AddIndexCommand(CLI::App& app);
 
 // Exit codes.
 inline constexpr int kExitWritten = 0;
