@@ -67,7 +67,8 @@ Runner AddExtractCommand(CLI::App& app) {
   auto options = std::make_shared<ExtractOptions>();
   auto* sub = app.add_subcommand("extract", "turn the selection of a drawing into a symbol file");
   sub->add_option("DRAWING", options->drawings,
-                  "DXF drawings, or folders searched for *.dxf in any letter case")
+                  "DXF drawings, or folders searched for *.dxf in any letter case; several are "
+                  "converted unattended, each in a process of its own, -o refused")
       ->required();
   sub->add_option("--window", options->window,
                   "select what lies wholly inside X1,Y1,X2,Y2 (default: everything)");

@@ -17,8 +17,11 @@
 #include <new>
 #include <nlohmann/json.hpp>
 
+#include "cli/CommandClassClient.h"
+#include "cli/CommandNames.h"
 #include "cli/Commands.h"
 #include "cli/Extraction.h"
+#include "cli/LibraryLocation.h"
 #include "cli/Progress.h"
 #include "cli/RunReport.h"
 
@@ -442,12 +445,6 @@ void AddSeveralDrawingsOptions(CLI::App& extract, ExtractOptions& options) {
   auto* quiet = extract.add_flag("-q,--quiet", options.quiet, "print only errors and the summary");
   extract.add_flag("-v,--verbose", options.verbose, "also print the command's trace lines")
       ->excludes(quiet);
-  extract.footer(
-      "Several drawings (or a folder, searched for *.dxf) are converted unattended, each in "
-      "a process of its own;\n-o is then refused, and a drawing without a usable suggested "
-      "name is written as its own name with .sym.\n"
-      "Exit codes: 0 every drawing was written, 1 some were not written, 2 usage error, "
-      "3 some could not be read.");
 }
 
 int RunSeveralDrawings(const ExtractOptions& options, const std::optional<Window>& window) {
@@ -461,6 +458,18 @@ int RunSeveralDrawings(const ExtractOptions& options, const std::optional<Window
     for (const auto& problem : list.problems) std::fprintf(stderr, "limner: %s\n", problem.c_str());
     std::fprintf(stderr, "limner: no drawings (*.dxf) found in what was given\n");
     return list.problems.empty() ? kExitNothingWritten : kExitUnreadableDrawing;
+  }
+  // The children find the command library through the registry; registering it there
+  // is done once, here, since several processes registering at once would trip over
+  // each other.
+  try {
+    auto command =
+        CreateCommandClass(kExtractProgId, kExtractInterfaceResource, DefaultLibraryPath());
+    command.Reset();
+    platform::CoFreeUnusedLibraries();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "limner: %s\n", error.what());
+    return kExitNothingWritten;
   }
   const auto problems = list.problems;
   Run run(options, window, std::move(list));

@@ -184,14 +184,14 @@ TEST_F(SeveralDrawings, WithoutAnOutputFolderEachSymbolGoesBesideItsDrawing) {
 TEST_F(SeveralDrawings, AHangingExtractionTimesOutAndTheRestGoOn) {
   WriteVariant(Lib() / "slow/hang-forever.dxf", "resistor.dxf", {{"\nresistor\n", "\nhung\n"}});
   WriteVariant(Lib() / "slow/quick.dxf", "resistor.dxf", {});
-  const auto run = Limner({"extract", At("slow"), "--timeout", "1", "--report", "-"});
+  const auto run = Limner({"extract", At("slow"), "--timeout", "2", "--report", "-"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_TRUE(HasLine(run.err, At("slow/hang-forever.dxf") + ": not written: timed out after 1 s"))
+  EXPECT_TRUE(HasLine(run.err, At("slow/hang-forever.dxf") + ": not written: timed out after 2 s"))
       << run.err;
   EXPECT_EQ(Lines(run.err).back(), "2 drawings: 1 written, 1 not written (reasons above)");
   const json hung = json::parse(Lines(run.out).at(0));
   EXPECT_EQ(hung["status"], "failed");
-  EXPECT_EQ(hung["reason"], "timed out after 1 s");
+  EXPECT_EQ(hung["reason"], "timed out after 2 s");
   EXPECT_TRUE(hung["output"].is_null());
   EXPECT_FALSE(fs::exists(Lib() / "slow/hung.sym"));
 }
