@@ -385,6 +385,8 @@ main { display: grid; grid-template-columns: repeat(auto-fill, minmax(170px, 1fr
   if (asked) input.value = asked;
   input.addEventListener("input", apply);
   apply();
+  // How long the page took to be ready, for the benchmark.
+  shown.setAttribute("data-ready-ms", performance.now().toFixed(0));
 })();
 </script>
 </body>
