@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   runners.push_back(cli::AddToggleCommand(app));
   runners.push_back(cli::AddExtractCommand(app));
   runners.push_back(cli::AddShowCommand(app));
+  runners.push_back(cli::AddIndexCommand(app));
   cli::PrepareSurface(app);
   if (const auto answered = cli::Preflight(app, argc, argv)) return *answered;
   try {

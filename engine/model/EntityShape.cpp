@@ -169,6 +169,8 @@ std::optional<Nurbs> SplineCurve(const dxf::Spline& spline) {
       std::all_of(spline.weights.begin(), spline.weights.end(), [](double w) { return w > 0; }) &&
       std::any_of(spline.weights.begin(), spline.weights.end(), [](double w) { return w != 1; });
   if (weighted) curve.weights = spline.weights;
+  curve.orderedKnots =
+      std::none_of(curve.knots.begin(), curve.knots.end(), [](double k) { return std::isnan(k); });
   return curve;
 }
 

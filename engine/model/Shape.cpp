@@ -1,8 +1,8 @@
 #include "engine/model/Shape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace engine {
@@ -12,7 +12,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Golden-section search for the least value of f on [lo, hi], which the caller has
 // bracketed so that f has one minimum there.
-double GoldenMinimum(const std::function<double(double)>& f, double lo, double hi) {
+template <typename F>
+double GoldenMinimum(const F& f, double lo, double hi) {
   constexpr double kRatio = 0.6180339887498949;
   double x1 = hi - kRatio * (hi - lo), x2 = lo + kRatio * (hi - lo);
   double f1 = f(x1), f2 = f(x2);
@@ -37,19 +38,32 @@ double GoldenMinimum(const std::function<double(double)>& f, double lo, double h
 }
 
 // The least value of f on [lo, hi]: sampled densely enough to separate its minima,
-// then every sampled valley refined. Exact at the ends of the interval.
-double LeastOn(const std::function<double(double)>& f, double lo, double hi, int samples) {
+// then every sampled valley refined. Exact at the ends of the interval. The samples
+// live on the stack: a distance query allocates nothing.
+template <typename F>
+double LeastOn(const F& f, double lo, double hi, int samples) {
   if (!(hi > lo)) return f(lo);
-  std::vector<double> t(static_cast<std::size_t>(samples) + 1), v(t.size());
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    t[i] = i + 1 == t.size() ? hi : lo + (hi - lo) * static_cast<double>(i) / samples;
+  constexpr std::size_t kOnStack = 129;
+  const std::size_t count = static_cast<std::size_t>(samples) + 1;
+  std::array<double, kOnStack> tStack{}, vStack{};
+  std::vector<double> tHeap, vHeap;
+  double* t = tStack.data();
+  double* v = vStack.data();
+  if (count > kOnStack) {
+    tHeap.resize(count);
+    vHeap.resize(count);
+    t = tHeap.data();
+    v = vHeap.data();
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    t[i] = i + 1 == count ? hi : lo + (hi - lo) * static_cast<double>(i) / samples;
     v[i] = f(t[i]);
   }
-  double best = *std::min_element(v.begin(), v.end());
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const bool valley = (i == 0 || v[i] <= v[i - 1]) && (i + 1 == t.size() || v[i] <= v[i + 1]);
+  double best = *std::min_element(v, v + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool valley = (i == 0 || v[i] <= v[i - 1]) && (i + 1 == count || v[i] <= v[i + 1]);
     if (!valley) continue;
-    const double a = t[i == 0 ? 0 : i - 1], b = t[i + 1 == t.size() ? i : i + 1];
+    const double a = t[i == 0 ? 0 : i - 1], b = t[i + 1 == count ? i : i + 1];
     best = std::min(best, GoldenMinimum(f, a, b));
   }
   return best;
@@ -68,20 +82,70 @@ void ForEachSpan(const Nurbs& s, F&& f) {
   }
 }
 
+// The same intervals with the box of the control points that shape each: the curve
+// over the span lies in their convex hull (the weights are positive), so in that box.
+template <typename F>
+void ForEachSpanWithHull(const Nurbs& s, F&& f) {
+  const std::size_t p = static_cast<std::size_t>(s.degree), last = s.points.size();
+  for (std::size_t k = p; k < last; ++k) {
+    if (!(s.knots[k + 1] > s.knots[k])) continue;
+    Box hull;
+    for (std::size_t i = k - p; i <= k; ++i) hull.Add(s.points[i]);
+    f(s.knots[k], s.knots[k + 1], hull);
+  }
+}
+
+// How far inside a bound a control box must stay to be passed over: far more than the
+// rounding of an evaluation, so a passed-over span can hold no point beyond it.
+double Slack(const Box& box) {
+  const double size = std::max(
+      {std::fabs(box.xmin), std::fabs(box.xmax), std::fabs(box.ymin), std::fabs(box.ymax), 1.0});
+  return size * 1e-9;
+}
+
+// Pruning needs numbers that compare; anything else takes the full search.
+bool Finite(const Nurbs& s) {
+  return std::all_of(s.points.begin(), s.points.end(),
+                     [](Vec2 q) { return std::isfinite(q.x) && std::isfinite(q.y); }) &&
+         std::all_of(s.weights.begin(), s.weights.end(), [](double w) { return std::isfinite(w); });
+}
+
+double SquaredDistance(const Box& box, Vec2 p) {
+  const double dx = std::max({box.xmin - p.x, 0.0, p.x - box.xmax});
+  const double dy = std::max({box.ymin - p.y, 0.0, p.y - box.ymax});
+  return dx * dx + dy * dy;
+}
+
 }  // namespace
 
 Vec2 Nurbs::At(double u) const {
   const std::size_t p = static_cast<std::size_t>(degree);
   const std::size_t n = points.size() - 1;
   u = std::clamp(u, First(), Last());
+  // The span holding u: the first k from the degree on whose next knot lies above u,
+  // or the last span. Bisection finds it when the knots are ordered; a NaN among them
+  // (or as u) makes the order meaningless, and the walk decides as it always has.
   std::size_t k = p;
-  while (k < n && knots[k + 1] <= u) ++k;
+  if (orderedKnots && !std::isnan(u)) {
+    const auto begin = knots.begin() + static_cast<std::ptrdiff_t>(p + 1);
+    const auto end = knots.begin() + static_cast<std::ptrdiff_t>(n + 1);
+    k = static_cast<std::size_t>(std::upper_bound(begin, end, u) - knots.begin()) - 1;
+  } else {
+    while (k < n && knots[k + 1] <= u) ++k;
+  }
   // At the very end of the domain, step back over empty spans to the last real one.
   while (k > p && knots[k] == knots[k + 1]) --k;
   struct H {
     double x, y, w;
   };
-  std::vector<H> d(p + 1);
+  // De Boor's points on the stack for every usual degree.
+  std::array<H, 8> onStack;
+  std::vector<H> onHeap;
+  H* d = onStack.data();
+  if (p + 1 > onStack.size()) {
+    onHeap.resize(p + 1);
+    d = onHeap.data();
+  }
   for (std::size_t j = 0; j <= p; ++j) {
     const std::size_t i = k - p + j;
     const double w = weights.empty() ? 1.0 : weights[i];
@@ -133,14 +197,41 @@ Box Bounds(const Nurbs& s) {
   Box box;
   box.Add(s.At(s.First()));
   box.Add(s.At(s.Last()));
+  if (!Finite(s)) {
+    ForEachSpan(s, [&](double lo, double hi) {
+      const int samples = 24;
+      const double xmin = LeastOn([&](double u) { return s.At(u).x; }, lo, hi, samples);
+      const double xmax = -LeastOn([&](double u) { return -s.At(u).x; }, lo, hi, samples);
+      const double ymin = LeastOn([&](double u) { return s.At(u).y; }, lo, hi, samples);
+      const double ymax = -LeastOn([&](double u) { return -s.At(u).y; }, lo, hi, samples);
+      box.Add(Vec2{xmin, ymin});
+      box.Add(Vec2{xmax, ymax});
+    });
+    return box;
+  }
+  // Every span's ends are points of the curve; the extremes inside a span are sought
+  // only where its control box reaches beyond what the curve already spans.
   ForEachSpan(s, [&](double lo, double hi) {
+    box.Add(s.At(lo));
+    box.Add(s.At(hi));
+  });
+  ForEachSpanWithHull(s, [&](double lo, double hi, const Box& hull) {
     const int samples = 24;
-    const double xmin = LeastOn([&](double u) { return s.At(u).x; }, lo, hi, samples);
-    const double xmax = -LeastOn([&](double u) { return -s.At(u).x; }, lo, hi, samples);
-    const double ymin = LeastOn([&](double u) { return s.At(u).y; }, lo, hi, samples);
-    const double ymax = -LeastOn([&](double u) { return -s.At(u).y; }, lo, hi, samples);
-    box.Add(Vec2{xmin, ymin});
-    box.Add(Vec2{xmax, ymax});
+    const double slack = Slack(box);
+    if (hull.xmin < box.xmin + slack) {
+      box.xmin = std::fmin(box.xmin, LeastOn([&](double u) { return s.At(u).x; }, lo, hi, samples));
+    }
+    if (hull.xmax > box.xmax - slack) {
+      box.xmax =
+          std::fmax(box.xmax, -LeastOn([&](double u) { return -s.At(u).x; }, lo, hi, samples));
+    }
+    if (hull.ymin < box.ymin + slack) {
+      box.ymin = std::fmin(box.ymin, LeastOn([&](double u) { return s.At(u).y; }, lo, hi, samples));
+    }
+    if (hull.ymax > box.ymax - slack) {
+      box.ymax =
+          std::fmax(box.ymax, -LeastOn([&](double u) { return -s.At(u).y; }, lo, hi, samples));
+    }
   });
   return box;
 }
@@ -191,8 +282,18 @@ double DistanceTo(const Nurbs& s, Vec2 p) {
     return Dot(d, d);
   };
   double best = squared(s.First());
-  ForEachSpan(s,
-              [&](double lo, double hi) { best = std::min(best, LeastOn(squared, lo, hi, 24)); });
+  if (!Finite(s) || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+    ForEachSpan(s,
+                [&](double lo, double hi) { best = std::min(best, LeastOn(squared, lo, hi, 24)); });
+    return std::sqrt(best);
+  }
+  // The nearest span end first; then only spans whose control box comes nearer than
+  // that are searched.
+  ForEachSpan(s, [&](double lo, double hi) { best = std::min({best, squared(lo), squared(hi)}); });
+  ForEachSpanWithHull(s, [&](double lo, double hi, const Box& hull) {
+    if (SquaredDistance(hull, p) > best * (1 + 1e-9)) return;
+    best = std::min(best, LeastOn(squared, lo, hi, 24));
+  });
   return std::sqrt(best);
 }
 

@@ -37,6 +37,7 @@ struct Nurbs {
   std::vector<double> knots;
   std::vector<Vec2> points;
   std::vector<double> weights;  // empty: all 1
+  bool orderedKnots = false;    // no NaN among the knots: spans are found by bisection
   Vec2 At(double u) const;
   double First() const { return knots[static_cast<std::size_t>(degree)]; }
   double Last() const { return knots[points.size()]; }

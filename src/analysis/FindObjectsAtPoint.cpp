@@ -1,3 +1,4 @@
+#include "analysis/HitCandidates.h"
 #include "analysis/HitTolerance.h"
 #include "analysis/ObjectRequired.h"
 #include "commands/frmSymbolExtract.h"
@@ -14,6 +15,20 @@ bool InWidenedBox(double x, double y, double xmin, double ymin, double xmax, dou
   return left <= x && right >= x && bottom <= y && top >= y;
 }
 
+// The exact test of one candidate, as the walk makes it.
+bool IsHit(const host::DrawingObjectPtr& candidate, double x, double y, double& aux) {
+  host::IDrawingObject& object = RequireObject(candidate);
+  if (object.Type() == host::TextBoxType) {
+    // A text box is tested by its box, wherever it stands, even where no character
+    // is drawn.
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    object.Range(xmin, ymin, xmax, ymax);
+    return InWidenedBox(x, y, xmin, ymin, xmax, ymax);
+  }
+  host::GeometryPtr geometry = object.GetGeometry();
+  return RequireObject(geometry).MinDistanceFromPoint(x, y, aux) <= kHitTolerance;
+}
+
 }  // namespace
 
 // Traps nothing: a failing host call ends the caller's resolution of the leader.
@@ -22,20 +37,17 @@ DrawingObjects frmSymbolExtract::FindObjectsAtPoint(double x, double y,
   DrawingObjects hits;
   // One value for the whole run, handed to every distance query; it is the host's.
   double aux = 0;
-  for (const host::DrawingObjectPtr& candidate : candidates) {
-    host::IDrawingObject& object = RequireObject(candidate);
-    bool hit = false;
-    if (object.Type() == host::TextBoxType) {
-      // A text box is tested by its box, wherever it stands, even where no character
-      // is drawn.
-      double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-      object.Range(xmin, ymin, xmax, ymax);
-      hit = InWidenedBox(x, y, xmin, ymin, xmax, ymax);
-    } else {
-      host::GeometryPtr geometry = object.GetGeometry();
-      hit = RequireObject(geometry).MinDistanceFromPoint(x, y, aux) <= kHitTolerance;
+  if (const HitIndex* index = hitCandidates_ ? hitCandidates_->For(candidates) : nullptr) {
+    // Only objects the index cannot rule out are tested, in the list's order.
+    std::vector<std::size_t> near;
+    index->Near(x, y, near);
+    for (std::size_t i : near) {
+      if (IsHit(candidates[i], x, y, aux)) hits.push_back(candidates[i]);
     }
-    if (hit) hits.push_back(candidate);
+    return hits;
+  }
+  for (const host::DrawingObjectPtr& candidate : candidates) {
+    if (IsHit(candidate, x, y, aux)) hits.push_back(candidate);
   }
   return hits;
 }

@@ -1,3 +1,4 @@
+#include "analysis/HitCandidates.h"
 #include "analysis/LayerNames.h"
 #include "analysis/ObjectRequired.h"
 #include "analysis/SelectionWalk.h"
@@ -14,6 +15,10 @@ std::int32_t frmSymbolExtract::ProcessLeaders(const DrawingObjects& partNameBoxe
                                               const DrawingObjects& primitives,
                                               host::String& messageText, host::VBool& warningFlag) {
   std::int32_t leaderCount = 0;
+  // Each leader end asks the indexes of the two lists for its candidates instead of
+  // testing every object: the step stays near-linear in the size of the drawing.
+  HitCandidates candidates(partNameBoxes, primitives);
+  const HitCandidatesScope scope(hitCandidates_, candidates);
   ReportingSelectionWalk walk(m_oRADApp, kProcedure);
   while (host::DrawingObjectPtr object = walk.Next()) {
     try {

@@ -13,6 +13,7 @@
 #include "platform/ui/Form.h"
 
 using DrawingObjects = std::vector<host::DrawingObjectPtr>;
+class HitCandidates;
 
 // The hidden form of the extraction command. It is never shown: it holds the command
 // control that drives the command, the save dialog, the state that the extraction's
@@ -76,6 +77,9 @@ class frmSymbolExtract : public platform::Form, public platform::ICommandEvents 
   void QueryUnload(std::int16_t& cancel, std::int16_t unloadMode) override;
 
  private:
+  // The leader step's indexes while it runs; FindObjectsAtPoint walks lists otherwise.
+  HitCandidates* hitCandidates_ = nullptr;
+
   void igCommand_Initialize() override { igCommand1_Initialize(); }
   void igCommand_Terminate() override { igCommand1_Terminate(); }
 };

@@ -9,10 +9,10 @@
 
 namespace {
 
-using analysis_test::AttributeValue;
-using analysis_test::DrawingHost;
-using analysis_test::FakeDrawingObject;
-using analysis_test::ScriptedForm;
+using test_support::AttributeValue;
+using test_support::DrawingHost;
+using test_support::FakeDrawingObject;
+using test_support::ScriptedForm;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -337,6 +337,78 @@ INSTANTIATE_TEST_SUITE_P(Edges, BoxEdgeTest,
                                                },
                                                true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The leader step answers its ends from an index over many objects; ends that lie
+// exactly on a box widened by the tolerance still find it, ends beyond do not.
+class IndexedEdgeTest : public LeadersTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(IndexedEdgeTest, LeaderEndsOnTheWidenedEdgeFindTheirBoxesAmongMany) {
+  for (int i = 0; i < 200; ++i) {
+    build_.Line(u"SYMBOL", (i % 20) * 7.0, -100.0 - (i / 20) * 7.0, (i % 20) * 7.0 + 3, -100.0);
+  }
+  auto box = PartName(u"P1", 0, 0);
+  auto label = build_.Text(u"SYMBOL", u"R1", 40, 0);
+  Leader(GetParam().at(RangeOf(box)), GetParam().at(RangeOf(label)));
+
+  const Run run = RunLeaders();
+
+  EXPECT_EQ(run.count, 1);
+  if (GetParam().hit) {
+    EXPECT_THAT(run.text, IsEmpty());
+    EXPECT_EQ(PartNameOf(label), u"P1");
+  } else {
+    EXPECT_EQ(run.text, kNoBox);
+    EXPECT_EQ(PartNameOf(label), std::nullopt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, IndexedEdgeTest,
+    ::testing::Values(EdgeCase{"OnTheWidenedLeftEdge",
+                               [](const Box& b) {
+                                 return Point2{b.xmin - 0.0001, MidY(b)};
+                               },
+                               true},
+                      EdgeCase{"BeyondTheLeftEdge",
+                               [](const Box& b) {
+                                 return Point2{b.xmin - 0.0002, MidY(b)};
+                               },
+                               false},
+                      EdgeCase{"OnTheWidenedTopEdge",
+                               [](const Box& b) {
+                                 return Point2{MidX(b), b.ymax + 0.0001};
+                               },
+                               true},
+                      EdgeCase{"BeyondTheTopEdge",
+                               [](const Box& b) {
+                                 return Point2{MidX(b), b.ymax + 0.0002};
+                               },
+                               false},
+                      EdgeCase{"OnTheWidenedCorner",
+                               [](const Box& b) {
+                                 return Point2{b.xmin - 0.0001, b.ymin - 0.0001};
+                               },
+                               true},
+                      EdgeCase{"BeyondTheCorner",
+                               [](const Box& b) {
+                                 return Point2{b.xmax + 0.0002, b.ymin - 0.0002};
+                               },
+                               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LeadersTest, AnIndexedEndHitsSeveralPiecesInTheirOrder) {
+  for (int i = 0; i < 200; ++i) build_.Line(u"SYMBOL", i * 3.0, 50, i * 3.0 + 1, 50);
+  auto box = PartName(u"P1", 0, 0);
+  auto first = build_.Line(u"SYMBOL", 20, 0, 20, 10);
+  auto second = build_.Circle(u"SYMBOL", 25, 5, 5);
+  Leader(Centre(box), {20, 5});
+
+  const Run run = RunLeaders();
+
+  EXPECT_EQ(run.text, SeveralPieces(u"P1"));
+  EXPECT_EQ(PartNameOf(first), std::nullopt);
+  EXPECT_EQ(PartNameOf(second), std::nullopt);
+}
 
 TEST_F(LeadersTest, HitsListTheCandidatesInTheirOrder) {
   auto first = PartName(u"P1", 0, 0);

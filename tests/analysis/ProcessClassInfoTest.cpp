@@ -1,12 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/Strings.h"
 #include "support/AnalysisTestHost.h"
 
 namespace {
 
-using analysis_test::DrawingHost;
-using analysis_test::ScriptedForm;
+using test_support::DrawingHost;
+using test_support::ScriptedForm;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -56,6 +60,52 @@ TEST_F(ProcessClassInfoTest, KeepsTheSelectionOrderOfTextsAtOneHeight) {
 
   EXPECT_TRUE(Run());
   EXPECT_THAT(CollectedTexts(), ElementsAre(u"top", u"first", u"second", u"third", u"low"));
+}
+
+TEST_F(ProcessClassInfoTest, ManyTextsAtFewHeightsKeepTheSelectionOrderWithinEachHeight) {
+  // Heights 20, 0, 10, 20, 0, ... in selection order; names are the selection positions.
+  std::vector<std::pair<int, host::String>> expected;
+  for (int i = 0; i < 300; ++i) {
+    const int height = 10 * ((i + 2) % 3);
+    const host::String name = platform::FromUtf8(std::to_string(i));
+    ClassText(name, height);
+    expected.emplace_back(height, name);
+  }
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<host::String> names;
+  for (const auto& e : expected) names.push_back(e.second);
+  drawing_.SelectAll();
+
+  EXPECT_TRUE(Run());
+  EXPECT_THAT(CollectedTexts(), ElementsAreArray(names));
+}
+
+// An origin that cannot be read leaves the last reading in place for the comparison;
+// each failed reading is reported.
+TEST_F(ProcessClassInfoTest, ATextWhoseOriginCannotBeReadIsPlacedByTheLastReading) {
+  ClassText(u"30", 30);
+  ClassText(u"10", 10);
+  drawing_.Faults().Fail(ClassText(u"unreadable", 20), u"GetOrigin");
+  ClassText(u"5", 5);
+  ClassText(u"25", 25);
+  drawing_.SelectAll();
+
+  EXPECT_TRUE(Run());
+  EXPECT_THAT(CollectedTexts(), ElementsAre(u"30", u"25", u"10", u"unreadable", u"5"));
+  EXPECT_THAT(drawing_.ReportedProcedures(),
+              ElementsAre(u"ProcessClassInfo", u"ProcessClassInfo", u"ProcessClassInfo"));
+}
+
+TEST_F(ProcessClassInfoTest, AFirstTextWhoseOriginCannotBeReadComparesAsZero) {
+  drawing_.Faults().Fail(ClassText(u"unreadable", 30), u"GetOrigin");
+  ClassText(u"10", 10);
+  ClassText(u"20", 20);
+  drawing_.SelectAll();
+
+  EXPECT_TRUE(Run());
+  EXPECT_THAT(CollectedTexts(), ElementsAre(u"20", u"10", u"unreadable"));
+  EXPECT_THAT(drawing_.ReportedProcedures(), ElementsAre(u"ProcessClassInfo"));
 }
 
 TEST_F(ProcessClassInfoTest, CollectsOnlyTextBoxesOfTheExactLayer) {

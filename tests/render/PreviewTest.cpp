@@ -7,8 +7,8 @@
 #include "cli/SymbolPicture.h"
 #include "engine/dxf/DxfReader.h"
 #include "engine/dxf/DxfWriter.h"
-#include "tests/render/Pictures.h"
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
+#include "support/Pictures.h"
 
 namespace {
 
@@ -50,6 +50,8 @@ TEST(Preview, EveryDrawingOfAFolderGetsItsPictureAndOnlyWrittenOnesDo) {
   dxf::WriteFile(PlainDrawing("Lamp", 10), (box.Folder() / "in" / "sub" / "lamp.dxf").string());
   // Not a drawing: no symbol, so no picture.
   std::ofstream(box.Folder() / "in" / "broken.dxf") << "0\nSECTION\n2\nNOPE\n";
+  // Registered first, so that the drawings converted side by side find it there.
+  ASSERT_EQ(box.Run({"register"}).exitCode, 0);
   const auto run = box.Run(
       {"extract", "in", "--choose", "symbol", "--out-dir", "out", "--preview", "--jobs", "2"});
   EXPECT_NE(run.exitCode, 0);  // the broken one
