@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tests/support/CaseName.h"
-#include "tests/support/LimnerRun.h"
+#include "support/CaseName.h"
+#include "support/LimnerRun.h"
 
 namespace {
 
