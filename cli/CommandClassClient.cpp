@@ -1,5 +1,9 @@
 #include "cli/CommandClassClient.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +21,32 @@ std::string HexCode(platform::HRESULT hr) {
   std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
   return text;
 }
+
+// Registering is many registry writes (the old entries removed, the new ones made);
+// extractions running side by side on one registry take turns, or one would remove
+// what the other is writing. The turn is a lock on the registry's folder, which
+// leaves nothing behind.
+class RegistrationTurn {
+ public:
+  RegistrationTurn() {
+    const std::string file = platform::RegistryFile();
+    if (file.empty()) return;
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RegistrationTurn() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RegistrationTurn(const RegistrationTurn&) = delete;
+  RegistrationTurn& operator=(const RegistrationTurn&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 std::optional<platform::Guid> RegisteredClass(const std::u16string& progId) {
   platform::Guid clsid;
@@ -74,6 +104,7 @@ platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& p
   // another copy left in the registry: a library from elsewhere may not match the
   // platform this program carries.
   const std::string ours = SamePathText(libraryPath);
+  std::optional<RegistrationTurn> turn(std::in_place);
   auto clsid = RegisteredClass(progId);
   const std::optional<std::string> previous = RegisteredPath(progId);
   if (!clsid || SamePathText(previous.value_or("")) != ours) {
@@ -96,6 +127,7 @@ platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& p
                    previous->c_str(), ours.c_str());
     }
   }
+  turn.reset();
   const platform::Guid iid =
       InterfaceFromResource(platform::RegisteredServerPath(*clsid).value_or(""), interfaceResource);
   platform::ComPtr<host::ICommandClass> command;

@@ -266,6 +266,7 @@ void FormWindow::WriteLayoutLog() const {
     out << "window x=" << pos().x() << " y=" << pos().y() << " width=" << width()
         << " height=" << height() << " left=" << form_.Left() << " top=" << form_.Top()
         << " outerWidth=" << form_.Width() << " outerHeight=" << form_.Height()
+        << " twipsPerPixelX=" << scale_.TwipsX(1) << " twipsPerPixelY=" << scale_.TwipsY(1)
         << " caption=" << OneLine(form_.Caption()) << "\n";
     for (const Shown& shown : shown_) {
       const QRect place = shown.widget->geometry();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "RegistryFailure.h"
 #include "RegistryLocation.h"
@@ -189,8 +190,27 @@ std::vector<BYTE> Statement::Blob(int column) const {
   return data ? std::vector<BYTE>(data, data + size) : std::vector<BYTE>();
 }
 
-Transaction::Transaction(Access access) : lock_(TheDatabase().mutex) {
+namespace {
+
+// The transaction of the atomic update running on this thread, if any.
+thread_local Transaction* currentUpdate = nullptr;
+
+}  // namespace
+
+Transaction::Transaction(Access access) {
   Database& d = TheDatabase();
+  if (currentUpdate) {
+    // The update holds the lock and the database; a call inside it is a savepoint, so
+    // a call that fails undoes its own part only.
+    joined_ = true;
+    generation_ = currentUpdate->generation_;
+    db_ = currentUpdate->db_;
+    if (!db_) return;
+    Execute(db_, "SAVEPOINT registry_call");
+    active_ = true;
+    return;
+  }
+  lock_ = std::unique_lock<std::mutex>(d.mutex);
   Attach(d, access);
   generation_ = d.generation;
   if (!d.db) return;
@@ -214,14 +234,51 @@ Transaction::Transaction(Access access) : lock_(TheDatabase().mutex) {
 }
 
 Transaction::~Transaction() {
-  if (active_) sqlite3_exec(TheDatabase().db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!active_) return;
+  if (joined_) {
+    sqlite3_exec(db_, "ROLLBACK TO registry_call; RELEASE registry_call", nullptr, nullptr,
+                 nullptr);
+  } else {
+    sqlite3_exec(TheDatabase().db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 void Transaction::Commit() {
   if (!active_) return;
-  Execute(TheDatabase().db, "COMMIT");
+  Execute(joined_ ? db_ : TheDatabase().db, joined_ ? "RELEASE registry_call" : "COMMIT");
   active_ = false;
   if (createdTables_) TheDatabase().hasTables = true;
 }
 
 }  // namespace platform::registry
+
+namespace platform {
+
+LONG RegUpdateAtomically(const std::function<void()>& update) {
+  using registry::Transaction;
+  if (registry::currentUpdate) {
+    update();
+    return ERROR_SUCCESS;
+  }
+  std::optional<Transaction> tx;
+  const LONG opened = registry::Guarded([&] {
+    tx.emplace(registry::Access::kWrite);
+    return ERROR_SUCCESS;
+  });
+  if (opened != ERROR_SUCCESS) return opened;
+  registry::currentUpdate = &*tx;
+  try {
+    update();
+  } catch (...) {
+    registry::currentUpdate = nullptr;
+    tx.reset();
+    throw;
+  }
+  registry::currentUpdate = nullptr;
+  return registry::Guarded([&] {
+    tx->Commit();
+    return ERROR_SUCCESS;
+  });
+}
+
+}  // namespace platform

@@ -63,6 +63,9 @@ class Transaction {
   std::uint64_t generation_ = 0;
   bool active_ = false;
   bool createdTables_ = false;
+  // Part of the atomic update this thread runs (RegUpdateAtomically): a savepoint in
+  // its transaction instead of a transaction and a lock of its own.
+  bool joined_ = false;
 };
 
 // The code a failed SQLite call stands for.
