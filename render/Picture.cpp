@@ -2,16 +2,19 @@
 
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <mutex>
 #include <stdexcept>
 
 #include "render/Scene.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its caches for the life of the process and frees nothing at exit;
+// the leak checker of the sanitizer builds is told so, and still sees every leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
 
 namespace render {
 namespace {
@@ -20,19 +23,9 @@ struct ContextDeleter {
   void operator()(PangoContext* context) const { g_object_unref(context); }
 };
 
-// The font caches live until the process ends; giving them back at exit keeps leak
-// checkers (the sanitizer builds) to the leaks that are ours.
-void ReleaseFontCaches() {
-  pango_cairo_font_map_set_default(nullptr);
-  cairo_debug_reset_static_data();
-  FcFini();
-}
-
 // Unhinted metrics, so that texts scale with the drawing and the picture's texts stand
 // exactly where the drawing puts them, at any size.
 std::unique_ptr<PangoContext, ContextDeleter> NewContext() {
-  static std::once_flag registered;
-  std::call_once(registered, [] { std::atexit(ReleaseFontCaches); });
   PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
