@@ -119,7 +119,15 @@ std::vector<const CLI::Option*> Options(const CLI::App& command) {
   return options;
 }
 
-bool TakesValue(const CLI::Option& option) { return option.get_type_size() > 0; }
+// A flag expects no items; its type size says nothing.
+bool TakesValue(const CLI::Option& option) { return option.get_items_expected_max() > 0; }
+
+// Text inside a single-quoted shell word.
+std::string ShellQuoted(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out;
+}
 
 std::vector<std::string> Names(const CLI::Option& option) {
   std::vector<std::string> names;
@@ -487,7 +495,7 @@ std::string Completion(CLI::App& app, const std::string& shell) {
         "  local -a commands\n"
         "  commands=(\n";
     for (CLI::App* sub : commands) {
-      out += "    '" + sub->get_name() + ":" + sub->get_description() + "'\n";
+      out += "    '" + sub->get_name() + ":" + ShellQuoted(sub->get_description()) + "'\n";
     }
     out +=
         "  )\n"
@@ -503,8 +511,7 @@ std::string Completion(CLI::App& app, const std::string& shell) {
     for (CLI::App* sub : commands) {
       out += "    " + sub->get_name() + ")\n      _arguments \\\n";
       for (const CLI::Option* option : Options(*sub)) {
-        std::string description = option->get_description();
-        std::replace(description.begin(), description.end(), '\'', ' ');
+        std::string description = ShellQuoted(option->get_description());
         std::replace(description.begin(), description.end(), ']', ')');
         std::replace(description.begin(), description.end(), '[', '(');
         std::string action;

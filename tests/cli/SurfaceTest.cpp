@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ValuesOfAChoice", "extract x.dxf --choose ", {"symbol", "label", "cancel"}, {}},
         CompletionCase{"DrawingsForExtract", "extract ", {"one.dxf", "outdir"}, {"two.sym"}},
         CompletionCase{"SymbolsForShow", "show ", {"two.sym"}, {"one.dxf"}},
+        CompletionCase{"AfterAFlagComesTheDrawing", "extract --batch ", {"one.dxf"}, {"two.sym"}},
         CompletionCase{"FoldersForOutDir", "extract one.dxf --out-dir ", {"outdir"}, {"one.dxf"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -213,5 +214,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, OutputFaultTest,
                                            OutputFault{"Help", {"help", "extract"}},
                                            OutputFault{"ManPage", {"--man-page"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// zsh reads the generated script without a syntax error, quotes in the help included.
+TEST(ZshCompletion, IsValidZsh) {
+  if (std::system("command -v zsh >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs zsh";
+  LimnerSandbox box;
+  const auto script = box.Run({"--completion", "zsh"});
+  ASSERT_EQ(script.exitCode, 0) << script.err;
+  ASSERT_NE(script.out.find("library\'\\''s registration"), std::string::npos) << script.out;
+  std::ofstream(box.Folder() / "_limner") << script.out;
+  const auto checked = RunProgram("/usr/bin/zsh", {"-n", (box.Folder() / "_limner").string()});
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+}
 
 }  // namespace
