@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "engine/dxf/DxfReader.h"
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 
