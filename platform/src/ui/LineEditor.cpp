@@ -60,12 +60,14 @@ std::optional<std::string> EditLine(int input, int output, const std::string& pr
   // redraws the line after Ctrl-Z and fg or a resize.
   el_set(editor, EL_SIGNAL, 1);
   el_set(editor, EL_HIST, ::history, SharedHistory());
-  el_set(editor, EL_ADDFN, "limner-complete", "complete a file name", _el_fn_complete);
+  // The wide calls keep these names as given; the narrow ones copy them and never
+  // free the copies.
+  el_wset(editor, EL_ADDFN, L"limner-complete", L"complete a file name", _el_fn_complete);
   el_set(editor, EL_BIND, "^I", "limner-complete", nullptr);
   // Ctrl-D cancels whatever was typed, as the prompt says; by default it would delete
   // the next character, or list completions at the end of the line.
-  el_set(
-      editor, EL_ADDFN, "limner-cancel", "cancel the line",
+  el_wset(
+      editor, EL_ADDFN, L"limner-cancel", L"cancel the line",
       +[](::EditLine*, int) -> unsigned char { return CC_EOF; });
   el_set(editor, EL_BIND, "^D", "limner-cancel", nullptr);
 
