@@ -325,6 +325,21 @@ bool DesktopRun::Click(const std::string& window, const std::string& control) co
              .exitCode == 0;
 }
 
+bool DesktopRun::HasEnded() {
+  if (exitCode_ >= 0 || pid_ <= 0) return true;
+  const auto until = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < until) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (exitCode_ < 0) pid_ = -1;
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 int DesktopRun::Wait() {
   if (pid_ > 0 && exitCode_ < 0) {
     exitCode_ = Reap(pid_);
