@@ -51,7 +51,7 @@ std::optional<std::u16string> BatchPresenter::ShowSave(const platform::SaveDialo
   if (output_.file) {
     file = *output_.file;
   } else {
-    std::string name = platform::ToUtf8(request.fileName);
+    std::string name = platform::ToFileName(request.fileName);
     if (!IsPlainFileName(request.fileName)) {
       if (!output_.fallbackName) {
         refusal_ = request.fileName.empty()
@@ -68,7 +68,7 @@ std::optional<std::u16string> BatchPresenter::ShowSave(const platform::SaveDialo
     refusal_ = output_.claim(file);
     if (!refusal_.empty()) return std::nullopt;
   }
-  return platform::FromUtf8(file);
+  return platform::FromFileName(file);
 }
 
 void BatchPresenter::RunModal(platform::Form& window) {

@@ -25,5 +25,7 @@ inline constexpr int kExitWritten = 0;
 inline constexpr int kExitNothingWritten = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitUnreadableDrawing = 3;
+// The symbol file was written, but the report (--report FILE) could not be.
+inline constexpr int kExitReportFailed = 4;
 
 }  // namespace cli

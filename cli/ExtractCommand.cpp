@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "cli/Commands.h"
 #include "cli/ExtractOptions.h"
 #include "cli/Extraction.h"
+#include "cli/OutputPaths.h"
 #include "cli/RunReport.h"
 #include "cli/Selection.h"
 #include "cli/SeveralDrawings.h"
@@ -27,7 +29,20 @@ int RunExtract(const ExtractOptions& options) {
       return kExitUsage;
     }
   }
+  // Checked before any work: a run that could not write what it was asked to writes
+  // nothing at all.
+  if (auto refused =
+          WhyNotReport(options.report, options.drawings, options.output, options.force)) {
+    std::fprintf(stderr, "limner: %s\n", OneLineText(*refused).c_str());
+    return kExitUsage;
+  }
   if (IsSeveralDrawings(options.drawings)) return RunSeveralDrawings(options, window);
+  if (!options.output.empty()) {
+    if (auto refused = WhyNotOutput(options.output, options.force)) {
+      std::fprintf(stderr, "limner: %s\n", OneLineText(*refused).c_str());
+      return kExitUsage;
+    }
+  }
 
   ExtractionJob job;
   job.drawing = options.drawings.front();
@@ -49,16 +64,36 @@ int RunExtract(const ExtractOptions& options) {
   if (!options.outDir.empty()) job.outputFolder = options.outDir;
   job.allAsParts = options.allAsParts;
   job.trace = options.trace || options.verbose;
+  job.replaceReadOnly = options.force;
+  // A suggested name (with --out-dir) is only known during the run: the symbol is not
+  // written over the report's file either.
+  if (!options.report.empty() && options.report != "-") {
+    job.claim = [report = options.report](const std::string& file) {
+      return SameFile(file, report) ? "it is the report file " + report : std::string();
+    };
+  }
   job.preview = options.preview;
   const ExtractionOutcome outcome = ExtractDrawing(job);
   for (const auto& fact : outcome.facts) {
     if (options.quiet && fact.kind != Fact::Kind::Error) continue;
     std::fprintf(stderr, "%s\n", FactLine(options.drawings.front(), fact).c_str());
   }
+  const int code = ExitCodeOf(outcome.status);
   if (!options.report.empty() && !outcome.report.is_null()) {
-    WriteReportText(outcome.report.dump(2) + "\n", options.report);
+    // A report that fails now never hides the symbol written: "wrote" is out already,
+    // and the exit code tells the report's failure apart.
+    try {
+      if (outcome.output && options.report != "-" && SameFile(*outcome.output, options.report)) {
+        throw std::runtime_error("the report " + options.report +
+                                 " would replace the symbol file just written");
+      }
+      WriteReportText(JsonText(outcome.report, 2) + "\n", options.report, options.force);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "limner: report not written: %s\n", OneLineText(error.what()).c_str());
+      return code == kExitWritten ? kExitReportFailed : code;
+    }
   }
-  return ExitCodeOf(outcome.status);
+  return code;
 }
 
 }  // namespace
@@ -82,14 +117,21 @@ Runner AddExtractCommand(CLI::App& app) {
                 "ask nothing, and fail where an answer no flag gives would be needed");
   sub->add_option("--choose", options->choose, "answer the results dialog with this choice")
       ->check(CLI::IsMember({"symbol", "label", "cancel"}));
-  auto* out = sub->add_option("-o,--output", options->output, "the symbol file to write");
+  auto* out = sub->add_option(
+      "-o,--output", options->output,
+      "the symbol file to write (a symbolic link is followed: its target is replaced)");
   sub->add_option("--out-dir", options->outDir, "write the suggested file name into this folder")
       ->excludes(out)
       ->check(CLI::ExistingDirectory);
   sub->add_option("--all-as-parts", options->allAsParts,
                   "name every piece of geometry as a connector part, for this run only")
       ->check(CLI::IsMember({"on", "off"}));
-  sub->add_option("--report", options->report, "write a JSON account of the run (- for stdout)");
+  sub->add_option("--report", options->report,
+                  "write a JSON account of the run (- for stdout); never the drawing or the "
+                  "output");
+  sub->add_flag("--force", options->force,
+                "replace a read-only output or report file (only regular files are ever "
+                "replaced; a symbolic link is followed and its target replaced)");
   sub->add_flag("--trace", options->trace, "also print the command's trace lines");
   sub->add_flag("--preview", options->preview, "also draw NAME.png beside every NAME.sym written");
   AddSeveralDrawingsOptions(*sub, *options);

@@ -18,6 +18,7 @@ struct ExtractOptions {
   std::string outDir;
   std::string allAsParts;
   std::string report;
+  bool force = false;  // replace read-only files
   bool trace = false;
   bool preview = false;
   bool quiet = false;

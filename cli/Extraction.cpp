@@ -77,7 +77,7 @@ std::optional<std::string> WrittenFile(const std::vector<platform::DialogEntry>&
   for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
     if (const auto* save = std::get_if<platform::SaveDialogEntry>(&*it)) {
       if (!save->answer || save->answer->empty()) return std::nullopt;
-      const std::filesystem::path file = ToUtf8(*save->answer);
+      const std::filesystem::path file = platform::ToFileName(*save->answer);
       std::error_code error;
       if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
       return std::filesystem::absolute(file).lexically_normal().string();
@@ -175,8 +175,10 @@ std::string OneLineText(const std::string& text) {
   return line;
 }
 
+// Every fact passes the sanitizer once more: a text from the drawing that reached a
+// fact unescaped (a file name, a kind) cannot move the cursor or retitle the terminal.
 std::string FactLine(const std::string& drawing, const Fact& fact) {
-  return OneLineText(drawing) + ": " + fact.text;
+  return OneLineText(drawing) + ": " + OneLineText(fact.text);
 }
 
 int ExitCodeOf(Status status) {
@@ -211,6 +213,7 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   auto say = [&](Kind kind, std::string text) { outcome.facts.push_back({kind, std::move(text)}); };
 
   engine::Host host;
+  host.Documents()->SetReplaceReadOnly(job.replaceReadOnly);
   // Everything the reporter would print is said as a fact, in the order it happened.
   host.Reporter().Output(nullptr);
   host.Reporter().SetTracing(job.trace);

@@ -37,7 +37,8 @@ struct ExtractionJob {
   bool nameAfterDrawing = false;
   std::string allAsParts;  // on, off, or empty
   bool trace = false;
-  bool preview = false;  // a picture NAME.png beside the NAME.sym written
+  bool replaceReadOnly = false;  // --force
+  bool preview = false;          // a picture NAME.png beside the NAME.sym written
   // Asked before the file is chosen; returns why it may not be written, or nothing.
   std::function<std::string(const std::string& file)> claim;
 };

@@ -7,6 +7,7 @@
 #include "cli/LibraryLocation.h"
 #include "engine/host/Host.h"
 #include "engine/host/LimnerApplication.h"
+#include "platform/Registry.h"
 
 namespace cli {
 
@@ -17,9 +18,20 @@ Runner AddToggleCommand(CLI::App& app) {
   return [=]() {
     if (!sub->parsed()) return -1;
     engine::Host host;
-    RunCommandClass(host, kExtractAllAsPartsProgId, kExtractAllAsPartsInterfaceResource,
-                    DefaultLibraryPath());
-    const bool on = host::IsTrue(host.Limner()->ExtractAllAsPartsOption());
+    // The command reads the option and stores its opposite: as one update of the
+    // registry, so a toggle run at the same moment elsewhere is never lost.
+    bool on = false;
+    const platform::LONG locked = platform::RegUpdateAtomically([&] {
+      RunCommandClass(host, kExtractAllAsPartsProgId, kExtractAllAsPartsInterfaceResource,
+                      DefaultLibraryPath());
+      // Read inside the update: afterwards another toggle may have switched it again.
+      on = host::IsTrue(host.Limner()->ExtractAllAsPartsOption());
+    });
+    if (locked != platform::ERROR_SUCCESS) {
+      std::fprintf(stderr, "limner: the option was not switched: registry error %d\n",
+                   static_cast<int>(locked));
+      return kExitNothingWritten;
+    }
     std::printf("extract all as parts: %s\n", on ? "on" : "off");
     return host.Reporter().Reports().empty() ? 0 : kExitNothingWritten;
   };

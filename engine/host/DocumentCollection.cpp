@@ -45,9 +45,9 @@ FileState Inspect(const std::filesystem::path& file) {
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code error;
   if (std::filesystem::equivalent(a, b, error)) return true;
-  const auto left = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
+  const auto left = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
   if (error) return false;
-  const auto right = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
+  const auto right = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
   return !error && left == right;
 }
 

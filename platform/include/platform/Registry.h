@@ -12,6 +12,7 @@
 // threads; calls of one process are serialised, and other processes are waited for.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -84,6 +85,15 @@ LONG RegDeleteTreeW(HKEY key, const char16_t* subKey);
 LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameLength, DWORD* reserved,
                    char16_t* keyClass, DWORD* classLength, void* lastWriteTime);
 LONG RegCloseKey(HKEY key);
+
+// Runs `update` as one change of the registry: the registry calls it makes on this
+// thread read and write under one write lock (other processes and threads wait for it)
+// and take effect together when it returns, or not at all when it throws. A value read,
+// changed and stored inside it cannot lose a change someone else made meanwhile.
+// Returns ERROR_SUCCESS, or the code of the lock or the commit that failed; an
+// exception from `update` passes on after the changes are dropped. Inside another
+// update it simply runs `update` as part of that one.
+LONG RegUpdateAtomically(const std::function<void()>& update);
 
 // For messages to the user: the current user's registry file (empty when there is no
 // home folder to keep it in), and what stopped the last failing registry call of this

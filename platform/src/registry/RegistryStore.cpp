@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <unordered_map>
 
 #include "RegistryFailure.h"
 #include "RegistryLocation.h"
@@ -45,6 +47,9 @@ struct Database {
   pid_t owner = 0;
   std::uint64_t generation = 0;
   bool hasTables = false;
+  // Statements of this connection, prepared once and reset after each use; a
+  // statement in use is taken out, so a nested use of the same SQL prepares another.
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;
 };
 
 Database& TheDatabase() {
@@ -60,7 +65,13 @@ void Execute(sqlite3* db, const char* sql) {
 void Detach(Database& d) {
   // A connection inherited through fork belongs to the parent; closing it here would
   // disturb the parent's locks, so the child only forgets it.
-  if (d.db && d.owner == getpid()) sqlite3_close_v2(d.db);
+  if (d.db && d.owner == getpid()) {
+    for (auto& [sql, statements] : d.idle) {
+      for (sqlite3_stmt* statement : statements) sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(d.db);
+  }
+  d.idle.clear();
   d.db = nullptr;
   d.hasTables = false;
 }
@@ -128,14 +139,34 @@ LONG CodeOfSqlite(sqlite3* db, int result) {
 }
 
 Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
+  Database& d = TheDatabase();
+  if (db == d.db) {
+    auto found = d.idle.find(sql);
+    if (found != d.idle.end() && !found->second.empty()) {
+      statement_ = found->second.back();
+      found->second.pop_back();
+      sql_ = &found->first;
+      return;
+    }
+  }
   const int result = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
   if (result != SQLITE_OK) {
     sqlite3_finalize(statement_);
     throw Failure{CodeOfSqlite(db, result)};
   }
+  if (db == d.db) sql_ = &d.idle.try_emplace(sql).first->first;
 }
 
-Statement::~Statement() { sqlite3_finalize(statement_); }
+Statement::~Statement() {
+  Database& d = TheDatabase();
+  if (sql_ != nullptr && db_ == d.db) {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    d.idle[*sql_].push_back(statement_);
+    return;
+  }
+  sqlite3_finalize(statement_);
+}
 
 Statement& Statement::Bind(int index, std::int64_t value) {
   const int result = sqlite3_bind_int64(statement_, index, value);
@@ -189,8 +220,27 @@ std::vector<BYTE> Statement::Blob(int column) const {
   return data ? std::vector<BYTE>(data, data + size) : std::vector<BYTE>();
 }
 
-Transaction::Transaction(Access access) : lock_(TheDatabase().mutex) {
+namespace {
+
+// The transaction of the atomic update running on this thread, if any.
+thread_local Transaction* currentUpdate = nullptr;
+
+}  // namespace
+
+Transaction::Transaction(Access access) {
   Database& d = TheDatabase();
+  if (currentUpdate) {
+    // The update holds the lock and the database; a call inside it is a savepoint, so
+    // a call that fails undoes its own part only.
+    joined_ = true;
+    generation_ = currentUpdate->generation_;
+    db_ = currentUpdate->db_;
+    if (!db_) return;
+    Execute(db_, "SAVEPOINT registry_call");
+    active_ = true;
+    return;
+  }
+  lock_ = std::unique_lock<std::mutex>(d.mutex);
   Attach(d, access);
   generation_ = d.generation;
   if (!d.db) return;
@@ -214,14 +264,51 @@ Transaction::Transaction(Access access) : lock_(TheDatabase().mutex) {
 }
 
 Transaction::~Transaction() {
-  if (active_) sqlite3_exec(TheDatabase().db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!active_) return;
+  if (joined_) {
+    sqlite3_exec(db_, "ROLLBACK TO registry_call; RELEASE registry_call", nullptr, nullptr,
+                 nullptr);
+  } else {
+    sqlite3_exec(TheDatabase().db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 void Transaction::Commit() {
   if (!active_) return;
-  Execute(TheDatabase().db, "COMMIT");
+  Execute(joined_ ? db_ : TheDatabase().db, joined_ ? "RELEASE registry_call" : "COMMIT");
   active_ = false;
   if (createdTables_) TheDatabase().hasTables = true;
 }
 
 }  // namespace platform::registry
+
+namespace platform {
+
+LONG RegUpdateAtomically(const std::function<void()>& update) {
+  using registry::Transaction;
+  if (registry::currentUpdate) {
+    update();
+    return ERROR_SUCCESS;
+  }
+  std::optional<Transaction> tx;
+  const LONG opened = registry::Guarded([&] {
+    tx.emplace(registry::Access::kWrite);
+    return ERROR_SUCCESS;
+  });
+  if (opened != ERROR_SUCCESS) return opened;
+  registry::currentUpdate = &*tx;
+  try {
+    update();
+  } catch (...) {
+    registry::currentUpdate = nullptr;
+    tx.reset();
+    throw;
+  }
+  registry::currentUpdate = nullptr;
+  return registry::Guarded([&] {
+    tx->Commit();
+    return ERROR_SUCCESS;
+  });
+}
+
+}  // namespace platform

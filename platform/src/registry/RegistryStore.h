@@ -35,6 +35,7 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
+  const std::string* sql_ = nullptr;  // its key among the connection's statements
 };
 
 enum class Access { kRead, kWrite };
@@ -63,6 +64,9 @@ class Transaction {
   std::uint64_t generation_ = 0;
   bool active_ = false;
   bool createdTables_ = false;
+  // Part of the atomic update this thread runs (RegUpdateAtomically): a savepoint in
+  // its transaction instead of a transaction and a lock of its own.
+  bool joined_ = false;
 };
 
 // The code a failed SQLite call stands for.
