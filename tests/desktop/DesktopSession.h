@@ -81,9 +81,6 @@ class DesktopRun {
   std::optional<ShownWindow> LastShown() const { return ReadShownWindow(layout_); }
   // Clicks the middle of a control as the presenter last showed it.
   bool Click(const std::string& window, const std::string& control) const;
-  // Waits a while for the program to end (not a measurement: it only decides whether
-  // to act again); whether it has.
-  bool HasEnded();
   // Waits for the program to end; its exit code, or -1 when it had to be stopped.
   int Wait();
   std::string ErrorOutput() const;

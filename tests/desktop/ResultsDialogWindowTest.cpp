@@ -166,11 +166,7 @@ TEST_P(DesktopAnswers, EndTheDialogWithTheirResultAndNothingIsWritten) {
   if (GetParam().key != nullptr) {
     ASSERT_TRUE(Key(*window, GetParam().key));
   } else {
-    // Under load Xvfb now and then loses the very first close message (the toolkit's
-    // event log shows none arriving); a person would click once more.
-    for (int click = 0; click < 5 && !run->HasEnded(); ++click) {
-      ASSERT_TRUE(display_->CloseFromTitleBar(*window));
-    }
+    ASSERT_TRUE(display_->CloseFromTitleBar(*window));
   }
   EXPECT_EQ(run->Wait(), 1) << run->ErrorOutput();
   EXPECT_EQ(Report()["results_dialog"]["result"], GetParam().result);
