@@ -27,6 +27,8 @@ void (*extractionHook)(const std::filesystem::path& drawing) = nullptr;
 
 namespace {
 
+thread_local const char* activity = "starting";
+
 using Kind = Fact::Kind;
 using Status = ExtractionOutcome::Status;
 using platform::ToUtf8;
@@ -176,6 +178,8 @@ std::string FactLine(const std::string& drawing, const Fact& fact) {
   return OneLineText(drawing) + ": " + OneLineText(fact.text);
 }
 
+const char* ExtractionActivity() { return activity; }
+
 int ExitCodeOf(Status status) {
   switch (status) {
     case Status::Written:
@@ -213,6 +217,7 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   host.Reporter().Output(nullptr);
   host.Reporter().SetTracing(job.trace);
   std::shared_ptr<engine::Document> document;
+  activity = "reading the drawing";
   try {
     document = host.LoadDrawing(job.drawing);
   } catch (const host::HostError& error) {
@@ -244,8 +249,14 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   runtime.Journal().SetObserver([&](const platform::DialogEntry&) {
     before.emplace_back(host.Reporter().Reports().size(), host.Reporter().Traces().size());
   });
+  // The observer sees this frame only: it goes whichever way the command ends.
+  struct ObserverReset {
+    platform::DialogJournal& journal;
+    ~ObserverReset() { journal.SetObserver({}); }
+  } observerReset{runtime.Journal()};
+  activity = "extracting and writing the symbol";
   RunCommandClass(host, kExtractProgId, kExtractInterfaceResource, DefaultLibraryPath());
-  runtime.Journal().SetObserver({});
+  activity = "telling what was done";
   runtime.SetPresenter(nullptr);
 
   RunReport report;
