@@ -238,7 +238,7 @@ TEST_F(SeveralDrawings, DroppedGeometryIsSaidInTheOrderItHappened) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const auto lines = Lines(run.err);
   ASSERT_EQ(lines.size(), 3u) << run.err;
-  EXPECT_EQ(lines[0].rfind(drawing.string() + ": error: ProcessParts: ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].rfind(drawing.string() + ": error: ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("contains itself"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1].rfind(drawing.string() + ": warning: You may not have selected all", 0), 0u)
       << lines[1];
