@@ -27,6 +27,8 @@ void (*extractionHook)(const std::filesystem::path& drawing) = nullptr;
 
 namespace {
 
+thread_local const char* activity = "starting";
+
 using Kind = Fact::Kind;
 using Status = ExtractionOutcome::Status;
 using platform::ToUtf8;
@@ -109,8 +111,7 @@ std::pair<Status, std::string> WhyNotWritten(const ExtractionJob& job, int selec
                                              const std::string& refusal) {
   for (const auto& report : reports) {
     if (report.procedure == u"SaveSymbol") {
-      return {Status::NotWritten,
-              "the symbol file could not be written: " + OneLineText(ToUtf8(report.description))};
+      return {Status::NotWritten, "the symbol file could not be written"};
     }
   }
   if (!refusal.empty()) return {Status::NotWritten, refusal};
@@ -141,6 +142,17 @@ std::pair<Status, std::string> WhyNotWritten(const ExtractionJob& job, int selec
       return {Status::NotWritten, "cancelled"};
   }
   return {Status::NotWritten, "the command ended without writing"};
+}
+
+// What a person needs of a report: what happened, without the procedure, the number
+// and the source, which stay for -v and --report.
+std::string HumanReportLine(const engine::ErrorReport& report) {
+  std::string text = OneLineText(ToUtf8(report.description));
+  if (report.procedure == u"SaveSymbol") {
+    // "Symbol file: cannot write out/x.sym: no such folder out/": the file says it all.
+    if (const auto at = text.find("cannot write "); at != std::string::npos) return text.substr(at);
+  }
+  return "error: " + text;
 }
 
 std::string ReportLine(const engine::ErrorReport& report) {
@@ -175,6 +187,8 @@ std::string OneLineText(const std::string& text) {
 std::string FactLine(const std::string& drawing, const Fact& fact) {
   return OneLineText(drawing) + ": " + OneLineText(fact.text);
 }
+
+const char* ExtractionActivity() { return activity; }
 
 int ExitCodeOf(Status status) {
   switch (status) {
@@ -213,6 +227,7 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   host.Reporter().Output(nullptr);
   host.Reporter().SetTracing(job.trace);
   std::shared_ptr<engine::Document> document;
+  activity = "reading the drawing";
   try {
     document = host.LoadDrawing(job.drawing);
   } catch (const host::HostError& error) {
@@ -238,7 +253,9 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   auto& runtime = platform::WindowRuntime::Instance();
   runtime.SetPresenter(ChoosePresenter(job, batch));
   runtime.Journal().Clear();
+  activity = "extracting and writing the symbol";
   RunCommandClass(host, kExtractProgId, kExtractInterfaceResource, DefaultLibraryPath());
+  activity = "telling what was done";
   runtime.SetPresenter(nullptr);
 
   RunReport report;
@@ -257,7 +274,9 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
       if (!fact.text.empty()) outcome.facts.push_back(std::move(fact));
     }
   }
-  for (const auto& error : report.errorReports) say(Kind::Error, ReportLine(error));
+  for (const auto& error : report.errorReports) {
+    say(Kind::Error, job.trace ? ReportLine(error) : HumanReportLine(error));
+  }
   for (const auto& trace : host.Reporter().Traces())
     say(Kind::Trace, "trace: " + OneLineText(ToUtf8(trace)));
   for (const auto& note : model->Notes()) say(Kind::Warning, "warning: " + OneLineText(note));
