@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,10 +26,40 @@
 #include "cli/Progress.h"
 #include "cli/RunReport.h"
 
+// AddressSanitizer reserves far more address space than any limit would allow.
+#if defined(__SANITIZE_ADDRESS__)
+#define LIMNER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LIMNER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace cli {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The address space one child may take: its share of the machine's memory, so that a
+// drawing that asks for too much fails alone, with "out of memory", before the system
+// starts killing processes of its own choosing.
+void LimitMemory(std::size_t jobs) {
+#ifndef LIMNER_ADDRESS_SANITIZER
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return;
+  const rlim_t floor = rlim_t{1} << 30;
+  const rlim_t share = static_cast<rlim_t>(pages) * static_cast<rlim_t>(pageSize) / jobs;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0) return;
+  const rlim_t wanted = std::max(floor, share);
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) return;
+  limit.rlim_cur = wanted;
+  ::setrlimit(RLIMIT_AS, &limit);
+#else
+  (void)jobs;
+#endif
+}
 
 using Clock = std::chrono::steady_clock;
 using Status = ExtractionOutcome::Status;
@@ -162,6 +193,7 @@ class Run {
       ::dup2(none, STDIN_FILENO);
       ::dup2(output[1], STDOUT_FILENO);
       ::dup2(output[1], STDERR_FILENO);
+      LimitMemory(jobs_);
       RunChild(JobFor(drawings_[index]), messages[1], replies[0]);
     }
     ::close(messages[1]);

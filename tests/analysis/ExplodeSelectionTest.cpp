@@ -8,9 +8,9 @@
 
 namespace {
 
-using analysis_test::DrawingHost;
-using analysis_test::FakeDrawingObject;
-using analysis_test::ScriptedForm;
+using test_support::DrawingHost;
+using test_support::FakeDrawingObject;
+using test_support::ScriptedForm;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-using analysis_test::AttributeValue;
-using analysis_test::DrawingHost;
-using analysis_test::FakeDrawingObject;
-using analysis_test::ScriptedForm;
+using test_support::AttributeValue;
+using test_support::DrawingHost;
+using test_support::FakeDrawingObject;
+using test_support::ScriptedForm;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using analysis_test::LocaleEnvironment;
+using test_support::LocaleEnvironment;
 
 struct NumberCase {
   const char* name;

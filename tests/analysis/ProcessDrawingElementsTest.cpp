@@ -11,11 +11,11 @@
 
 namespace {
 
-using analysis_test::AttributeSetNames;
-using analysis_test::AttributeValue;
-using analysis_test::DrawingHost;
-using analysis_test::LocaleEnvironment;
-using analysis_test::ScriptedForm;
+using test_support::AttributeSetNames;
+using test_support::AttributeValue;
+using test_support::DrawingHost;
+using test_support::LocaleEnvironment;
+using test_support::ScriptedForm;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

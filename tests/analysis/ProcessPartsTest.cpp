@@ -7,8 +7,8 @@
 
 namespace {
 
-using analysis_test::DrawingHost;
-using analysis_test::ScriptedForm;
+using test_support::DrawingHost;
+using test_support::ScriptedForm;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/cli/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 

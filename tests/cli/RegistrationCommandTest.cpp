@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Registry.h"
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "tests/cli/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 

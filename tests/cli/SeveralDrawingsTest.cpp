@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tests/support/CaseName.h"
-#include "tests/support/LimnerRun.h"
+#include "support/CaseName.h"
+#include "support/LimnerRun.h"
 
 namespace {
 
@@ -194,6 +194,24 @@ TEST_F(SeveralDrawings, AHangingExtractionTimesOutAndTheRestGoOn) {
   EXPECT_EQ(hung["reason"], "timed out after 2 s");
   EXPECT_TRUE(hung["output"].is_null());
   EXPECT_FALSE(fs::exists(Lib() / "slow/hung.sym"));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST_F(SeveralDrawings, ADrawingThatTakesAllMemoryFailsAlone) {
+  if (kAddressSanitizer) GTEST_SKIP() << "no memory limit under AddressSanitizer";
+  WriteVariant(Lib() / "big/hog-memory.dxf", "resistor.dxf", {{"\nresistor\n", "\nhog\n"}});
+  WriteVariant(Lib() / "big/small.dxf", "resistor.dxf", {});
+  const auto run = Limner({"extract", At("big"), "--jobs", "2"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_TRUE(HasLine(run.err, At("big/hog-memory.dxf") + ": not written: out of memory"))
+      << run.err;
+  EXPECT_TRUE(fs::is_regular_file(Lib() / "big/resistor.sym")) << run.err;
+  EXPECT_FALSE(fs::exists(Lib() / "big/hog.sym"));
 }
 
 struct SayingCase {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Surface.h"
-#include "tests/cli/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 

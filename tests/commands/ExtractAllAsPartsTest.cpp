@@ -2,15 +2,15 @@
 
 #include "commands/frmExtractAllAsParts.h"
 #include "support/CommandsFakeHost.h"
-#include "tests/commands/HiddenFormClose.h"
-#include "tests/commands/HostReporter.h"
+#include "support/HiddenFormClose.h"
+#include "support/HostReporter.h"
 
 namespace {
 
 struct Toggle : ::testing::Test {
   engine::ErrorReporter& reporter = UseHostReporter();
-  std::shared_ptr<fake::HostApp> host = fake::MakeHost();
-  std::shared_ptr<fake::Command> command = std::make_shared<fake::Command>(host);
+  std::shared_ptr<test_support::HostApp> host = test_support::MakeHost();
+  std::shared_ptr<test_support::Command> command = std::make_shared<test_support::Command>(host);
   frmExtractAllAsParts form;
 
   void Run() { form.igCommand1->Command(command); }
@@ -20,7 +20,7 @@ TEST_F(Toggle, TwoRunsReturnTheOptionAndPassEachNewValueWith13006) {
   Run();
   EXPECT_EQ(host->limner->option, host::kTrue);
   frmExtractAllAsParts second;
-  auto secondCommand = std::make_shared<fake::Command>(host);
+  auto secondCommand = std::make_shared<test_support::Command>(host);
   second.igCommand1->Command(secondCommand);
   EXPECT_EQ(host->limner->option, host::kFalse);
   using Call = std::pair<std::int32_t, host::VBool>;

@@ -9,9 +9,10 @@
 #include "platform/ui/ScriptedPresenter.h"
 #include "platform/ui/WindowRuntime.h"
 #include "support/CommandsFakeHost.h"
-#include "tests/commands/DriverForm.h"
-#include "tests/commands/HiddenFormClose.h"
-#include "tests/commands/HostReporter.h"
+#include "support/DriverForm.h"
+#include "support/HiddenFormClose.h"
+#include "support/HostReporter.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -54,21 +55,21 @@ class Driver : public ::testing::Test {
     return engine::ErrorReporter::Shared()->Reports();
   }
 
-  std::shared_ptr<fake::HostApp> host = fake::MakeHost();
-  std::shared_ptr<fake::Command> command = std::make_shared<fake::Command>(host);
+  std::shared_ptr<test_support::HostApp> host = test_support::MakeHost();
+  std::shared_ptr<test_support::Command> command = std::make_shared<test_support::Command>(host);
   DriverForm form;
 };
 
 TEST_F(Driver, NoDrawingOrNoSheetGivesTheSameMessageAndEnds) {
   for (bool noDocument : {true, false}) {
     SCOPED_TRACE(noDocument ? "no document" : "no sheet");
-    auto h = fake::MakeHost();
+    auto h = test_support::MakeHost();
     if (noDocument) {
       h->rad->document.reset();
     } else {
       h->rad->document->sheet.reset();
     }
-    auto c = std::make_shared<fake::Command>(h);
+    auto c = std::make_shared<test_support::Command>(h);
     DriverForm f;
     platform::WindowRuntime::Instance().Journal().Clear();
     f.igCommand1->Command(c);
@@ -126,7 +127,7 @@ TEST_F(Driver, CancelOrAnEmptyNameEndsWithoutSaving) {
   for (auto answer : {ScriptedAnswer::CancelDialog(), ScriptedAnswer::SaveAs(u"")}) {
     DriverForm f;
     f.analysisGives.DefaultFileName = u"x.sym";
-    auto c = std::make_shared<fake::Command>(host);
+    auto c = std::make_shared<test_support::Command>(host);
     platform::WindowRuntime::Instance().SetPresenter(
         std::make_shared<platform::ScriptedPresenter>(std::vector<ScriptedAnswer>{answer}));
     f.igCommand1->Command(c);
@@ -185,7 +186,7 @@ TEST_F(Driver, AnotherSpellingOfTheDrawingsFileOnDiskIsRefused) {
   for (const auto& spelling : spellings) {
     SCOPED_TRACE(spelling);
     DriverForm f;
-    auto c = std::make_shared<fake::Command>(host);
+    auto c = std::make_shared<test_support::Command>(host);
     platform::WindowRuntime::Instance().Journal().Clear();
     platform::WindowRuntime::Instance().SetPresenter(std::make_shared<platform::ScriptedPresenter>(
         std::vector<ScriptedAnswer>{ScriptedAnswer::SaveAs(platform::FromUtf8(spelling))}));

@@ -7,13 +7,13 @@
 
 namespace {
 
-using analysis_test::AttributeNames;
-using analysis_test::AttributeSetNames;
-using analysis_test::AttributeValue;
-using analysis_test::DrawingHost;
-using analysis_test::MessageBoxesShown;
-using analysis_test::ScriptedForm;
 using host::Variant;
+using test_support::AttributeNames;
+using test_support::AttributeSetNames;
+using test_support::AttributeValue;
+using test_support::DrawingHost;
+using test_support::MessageBoxesShown;
+using test_support::ScriptedForm;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Optional;

@@ -10,10 +10,10 @@
 
 namespace {
 
-using analysis_test::DrawingHost;
-using analysis_test::FakeDrawingObject;
-using analysis_test::ScriptedForm;
 using host::Variant;
+using test_support::DrawingHost;
+using test_support::FakeDrawingObject;
+using test_support::ScriptedForm;
 using ::testing::ElementsAre;
 
 class KeptAttribute : public host::IAttribute {

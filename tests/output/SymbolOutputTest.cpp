@@ -11,7 +11,7 @@
 #include "platform/Com.h"
 #include "platform/Strings.h"
 #include "support/CommandsFakeHost.h"
-#include "tests/commands/HostReporter.h"
+#include "support/HostReporter.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class RecordingEditor : public host::ISymbolPropertiesEditor {
   explicit RecordingEditor(Calls* c, std::string fail) : calls(c), failOn(std::move(fail)) {}
   void Call(const std::string& call) {
     calls->push_back(call);
-    if (!failOn.empty() && call.rfind(failOn, 0) == 0) throw fake::Failure(u"editor");
+    if (!failOn.empty() && call.rfind(failOn, 0) == 0) throw test_support::Failure(u"editor");
   }
   void WriteProperties(host::DocumentPropertiesPtr&) override { Call("WriteProperties"); }
   void ReadProperties(host::DocumentPropertiesPtr&) override { Call("ReadProperties"); }
@@ -52,7 +52,7 @@ class WritingSheet : public host::ISheet {
   void WriteSymbolFile(std::int32_t&, std::vector<host::DrawingObjectPtr>&, double& x, double& y,
                        host::String&) override {
     datums.emplace_back(x, y);
-    if (fails) throw fake::Failure(u"cannot write the file");
+    if (fails) throw test_support::Failure(u"cannot write the file");
   }
 };
 
@@ -86,7 +86,7 @@ class Output : public ::testing::Test {
   }
   const std::vector<host::VBool>& Closes() const { return app->rad->documents->opens->closes; }
 
-  std::shared_ptr<fake::HostApp> app = fake::MakeHost();
+  std::shared_ptr<test_support::HostApp> app = test_support::MakeHost();
   frmSymbolExtract form;
   std::shared_ptr<WritingSheet> sheet = std::make_shared<WritingSheet>();
   SymbolDefinition symbol;

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "engine/dxf/DxfWriter.h"
-#include "tests/render/Pictures.h"
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
+#include "support/Pictures.h"
 
 namespace {
 

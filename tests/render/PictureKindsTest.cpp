@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "render/Picture.h"
-#include "tests/render/Pictures.h"
+#include "support/Pictures.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "cli/SymbolPicture.h"
 #include "engine/dxf/DxfReader.h"
 #include "engine/dxf/DxfWriter.h"
-#include "tests/render/Pictures.h"
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
+#include "support/Pictures.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "host/DrawingObject.h"
 
-namespace analysis_test {
+namespace test_support {
 
 class FakeGeometry : public host::IGeometry {
  public:
@@ -59,4 +59,4 @@ class FakeDrawingObject : public host::IDrawingObject {
   [[noreturn]] static void Unsupported() { host::RaiseNotSupported(u"FakeDrawingObject"); }
 };
 
-}  // namespace analysis_test
+}  // namespace test_support

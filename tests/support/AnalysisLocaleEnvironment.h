@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace analysis_test {
+namespace test_support {
 
 // Sets LC_ALL, LC_NUMERIC and LANG (nullptr: unset) for one test and puts the old
 // values back after it.
@@ -42,4 +42,4 @@ class LocaleEnvironment {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-}  // namespace analysis_test
+}  // namespace test_support

@@ -6,18 +6,9 @@
 
 #include "platform/ui/WindowRuntime.h"
 
-namespace analysis_test {
-namespace {
+namespace test_support {
 
-std::filesystem::path MakeFolder() {
-  char pattern[] = "/tmp/limner-analysis-XXXXXX";
-  if (!::mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
-  return pattern;
-}
-
-}  // namespace
-
-DrawingHost::DrawingHost() : folder_(MakeFolder()) {
+DrawingHost::DrawingHost() {
   host_.Reporter().Output(nullptr);
   host_.Reporter().SetTracing(true);
   const std::filesystem::path file = folder_ / "drawing.dxf";
@@ -30,10 +21,7 @@ DrawingHost::DrawingHost() : folder_(MakeFolder()) {
   platform::WindowRuntime::Instance().Journal().Clear();
 }
 
-DrawingHost::~DrawingHost() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
+DrawingHost::~DrawingHost() = default;
 
 void DrawingHost::Select(const std::vector<host::DrawingObjectPtr>& objects) {
   auto selection = model_->ActiveSelectSet();
@@ -99,4 +87,4 @@ std::vector<host::String> AttributeSetNames(const host::DrawingObjectPtr& object
   return names;
 }
 
-}  // namespace analysis_test
+}  // namespace test_support

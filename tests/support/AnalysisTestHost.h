@@ -15,8 +15,9 @@
 #include "engine/model/Builder.h"
 #include "engine/model/Model.h"
 #include "platform/ui/DialogJournal.h"
+#include "support/TempFolder.h"
 
-namespace analysis_test {
+namespace test_support {
 
 // Tests build their drawing into the active document and select what the command is
 // to see. Reports and traces are kept quiet and collected; the dialog journal starts
@@ -42,7 +43,7 @@ class DrawingHost {
   const std::vector<host::String>& Traces() const { return host_.Reporter().Traces(); }
 
  private:
-  std::filesystem::path folder_;
+  TempFolder folder_;
   engine::Host host_;
   std::shared_ptr<engine::Model> model_;
   std::optional<engine::Builder> builder_;
@@ -83,4 +84,4 @@ std::optional<std::vector<host::String>> AttributeNames(const host::DrawingObjec
 // Names of an object's attribute sets in their order.
 std::vector<host::String> AttributeSetNames(const host::DrawingObjectPtr& object);
 
-}  // namespace analysis_test
+}  // namespace test_support

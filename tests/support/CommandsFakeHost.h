@@ -12,7 +12,7 @@
 #include "host/HostApplication.h"
 #include "platform/controls/HostCommand.h"
 
-namespace fake {
+namespace test_support {
 
 inline host::HostError Failure(const char16_t* what) {
   return host::HostError(5, u"FakeHost", what);
@@ -158,4 +158,4 @@ inline std::shared_ptr<HostApp> MakeHost() {
   return app;
 }
 
-}  // namespace fake
+}  // namespace test_support

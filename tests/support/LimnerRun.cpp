@@ -1,4 +1,4 @@
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -9,6 +9,9 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/Ezdxf.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -77,17 +80,9 @@ std::string ReadFileBytes(const std::filesystem::path& file) {
   return text.str();
 }
 
-LimnerSandbox::LimnerSandbox() {
-  char pattern[] = "/tmp/limner-cli-XXXXXX";
-  folder_ = ::mkdtemp(pattern);
-}
+LimnerSandbox::LimnerSandbox() : folder_(temp_.Path()) {}
 
-LimnerSandbox::~LimnerSandbox() {
-  std::error_code ignored;
-  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(folder_, ignored);
-}
+LimnerSandbox::~LimnerSandbox() = default;
 
 std::filesystem::path LimnerSandbox::Example(const std::string& name) const {
   const auto copy = folder_ / name;
@@ -132,28 +127,20 @@ LimnerResult LimnerSandbox::RunWithoutWriteAccess(const std::vector<std::string>
 }
 
 std::string PythonPath() {
-  const std::string python = "/usr/bin/python3";
-  if (::access(python.c_str(), X_OK) != 0) return {};
-  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) return {};
-  return python;
+  return test_support::EzdxfAvailable() ? test_support::kSystemPython : "";
 }
 
 LimnerResult RunPython(const std::string& script, const std::vector<std::string>& arguments) {
-  char pattern[] = "/tmp/limner-py-XXXXXX";
-  const std::filesystem::path folder = ::mkdtemp(pattern);
+  test_support::TempFolder temp;
+  const std::filesystem::path& folder = temp.Path();
   std::ofstream(folder / "check.py") << script;
   std::vector<std::string> args{(folder / "check.py").string()};
   args.insert(args.end(), arguments.begin(), arguments.end());
-  auto result = Spawn(PythonPath(), args, folder, {});
-  std::filesystem::remove_all(folder);
-  return result;
+  return Spawn(PythonPath(), args, folder, {});
 }
 
 LimnerResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                         const std::vector<std::string>& extraEnv) {
-  char pattern[] = "/tmp/limner-run-XXXXXX";
-  const std::filesystem::path folder = ::mkdtemp(pattern);
-  auto result = Spawn(program, arguments, folder, extraEnv);
-  std::filesystem::remove_all(folder);
-  return result;
+  test_support::TempFolder folder;
+  return Spawn(program, arguments, folder.Path(), extraEnv);
 }

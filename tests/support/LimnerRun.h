@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 // Runs the limner program as a user would, in a folder of its own with a registry of
 // its own, standard input from /dev/null.
 struct LimnerResult {
@@ -30,6 +32,7 @@ class LimnerSandbox {
 
  private:
   std::vector<std::string> Environment() const;
+  test_support::TempFolder temp_;
   std::filesystem::path folder_;
 };
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
 #include "platform/Registry.h"
 #include "support/TempRegistry.h"
+#include "support/UiTestSupport.h"
 #include "ui/RegistryTools.h"
 #include "ui/ShowResultsDialog.h"
 

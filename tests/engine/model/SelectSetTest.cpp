@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/model/SelectSet.h"
+#include "support/ModelTestSupport.h"
+
+namespace {
+
+using namespace test_support;
+using engine::Builder;
+using Objects = std::vector<host::DrawingObjectPtr>;
+
+// Walks the set, calling `visit` on each object met, and returns the objects met.
+Objects Walk(const host::SelectSetPtr& set,
+             const std::function<void(const host::DrawingObjectPtr&)>& visit = {}) {
+  Objects met;
+  const auto walk = set->NewEnum();
+  while (auto object = walk->Next()) {
+    met.push_back(object);
+    if (visit) visit(object);
+  }
+  return met;
+}
+
+class LiveWalk : public testing::Test {
+ protected:
+  void SetUp() override {
+    b.Block("B", 0, 0, {Builder::PointEntity("0", 0, 0), Builder::PointEntity("0", 1, 0)});
+    a = b.Line(u"L", 0, 0, 1, 0);
+    c = b.Insert(u"L", "B", 0, 0);
+    d = b.Point(u"L", 5, 5);
+    model()->SelectAll();
+    set = model()->ActiveSelectSet();
+  }
+  const std::shared_ptr<engine::Model>& model() { return b.model(); }
+
+  Builder b;
+  host::DrawingObjectPtr a, c, d;
+  host::SelectSetPtr set;
+};
+
+TEST_F(LiveWalk, MeetsObjectsAddedDuringTheWalkAfterTheOnesThere) {
+  const auto extra = b.Point(u"L", 9, 9);
+  const auto met = Walk(set, [&](const auto& o) {
+    if (o == a) set->Add(extra);
+  });
+  EXPECT_EQ(met, (Objects{a, c, d, extra}));
+}
+
+TEST_F(LiveWalk, AnObjectIsInTheSetOnce) {
+  set->Add(a);
+  set->Add(c);
+  EXPECT_EQ(set->Count(), 3);
+  // Adding one already met does not bring it round again.
+  EXPECT_EQ(Walk(set, [&](const auto& o) { set->Add(o); }), (Objects{a, c, d}));
+}
+
+TEST_F(LiveWalk, AnObjectThatLeavesIsNotMetAndTheWalkGoesOn) {
+  EXPECT_EQ(Walk(set,
+                 [&](const auto& o) {
+                   if (o == a) model()->Remove(c);
+                 }),
+            (Objects{a, d}));
+}
+
+TEST_F(LiveWalk, ConvertingTheCurrentObjectKeepsTheWalkGoing) {
+  host::DrawingObjectPtr group;
+  const auto met = Walk(set, [&](const auto& o) {
+    if (o->Type() == host::ConvertibleType) {
+      group = o->Convert();
+      set->Add(group);
+    }
+  });
+  EXPECT_EQ(met, (Objects{a, c, d, group}));
+  EXPECT_EQ(set->Count(), 3);  // a, d and the group; the composite has left
+}
+
+// The explosion pattern: add the members, then dissolve the group, all while walking.
+TEST_F(LiveWalk, UngroupingTheCurrentGroupMeetsItsMembersLater) {
+  model()->ClearSelection();
+  const auto m1 = b.Point(u"L", 1, 1), m2 = b.Point(u"L", 2, 2);
+  const auto group = b.Group({m1, m2});
+  set->Add(group);
+  set->Add(a);
+  const auto met = Walk(set, [&](const auto& o) {
+    if (o->Type() != host::GroupType) return;
+    for (std::int32_t i = 1; i <= o->Count(); ++i) set->Add(o->Item(i));
+    o->Ungroup();
+  });
+  EXPECT_EQ(met, (Objects{group, a, m1, m2}));
+  EXPECT_EQ(model()->Selection()->Items(), (Objects{a, m1, m2}));
+}
+
+TEST_F(LiveWalk, AnObjectThatLeavesAndComesBackIsMetAgainAtTheEnd) {
+  const auto met = Walk(set, [&](const auto& o) {
+    if (o == c) {
+      model()->Selection()->Remove(a.get());
+      set->Add(a);
+    }
+  });
+  EXPECT_EQ(met, (Objects{a, c, d, a}));
+}
+
+TEST_F(LiveWalk, WalksAreIndependent) {
+  const auto first = set->NewEnum();
+  EXPECT_EQ(first->Next(), a);
+  EXPECT_EQ(Walk(set), (Objects{a, c, d}));
+  EXPECT_EQ(first->Next(), c);
+}
+
+TEST_F(LiveWalk, AddingNoObjectRaisesObjectRequired) {
+  EXPECT_EQ(ErrorOf([&] { set->Add(nullptr); }), 424);
+}
+
+TEST(Selection, HelpersSelectTopLevelObjectsInDrawingOrder) {
+  Builder b;
+  const auto line = b.Line(u"A", 0, 0, 1, 1);
+  const auto m1 = b.Point(u"B", 5, 5);
+  const auto m2 = b.Point(u"B", 50, 50);
+  const auto group = b.Group({m1, m2});
+  const auto text = b.Text(u"C", u"T", 2, 2);
+  const auto& model = b.model();
+
+  model->SelectAll();
+  EXPECT_EQ(model->Selection()->Items(), (Objects{line, group, text}));
+  model->SelectWindow(10, 10, -1, -1);  // corners in any order; the group reaches out to 50
+  EXPECT_EQ(model->Selection()->Items(), (Objects{line, text}));
+  model->SelectLayers({u"B", u"C"});
+  EXPECT_EQ(model->Selection()->Items(), (Objects{group, text}));
+  model->SelectLayers({u"c"});  // exact names
+  EXPECT_EQ(model->Selection()->Count(), 0);
+  model->SelectAll();
+  model->ClearSelection();
+  EXPECT_EQ(model->Selection()->Count(), 0);
+}
+
+}  // namespace

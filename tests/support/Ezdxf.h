@@ -1,0 +1,39 @@
+#pragma once
+
+// Runs Debian's /usr/bin/python3 with ezdxf, the independent reader the tests
+// compare with. Not the python3 first on PATH: that one may lack ezdxf.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace test_support {
+
+inline constexpr const char* kSystemPython = "/usr/bin/python3";
+
+// The output of a shell command, and its exit status.
+inline std::string RunCommand(const std::string& command, int& status) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    status = -1;
+    return output;
+  }
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  int raw = ::pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+inline bool EzdxfAvailable() {
+  if (::access(kSystemPython, X_OK) != 0) return false;
+  int status = 0;
+  RunCommand(std::string(kSystemPython) + " -c 'import ezdxf' 2>&1", status);
+  return status == 0;
+}
+
+}  // namespace test_support
