@@ -18,6 +18,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TerminalPresenter.h"
+#include "platform/ui/TerminalText.h"
 #include "platform/ui/WindowRuntime.h"
 
 namespace cli {
@@ -164,15 +165,9 @@ std::string OneLineText(const std::string& text) {
     }
     if (space) line += ' ';
     space = false;
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      line += escaped;
-    } else {
-      line += static_cast<char>(c);
-    }
+    line += static_cast<char>(c);
   }
-  return line;
+  return platform::terminal::EscapeControls(line);
 }
 
 // Every fact passes the sanitizer once more: a text from the drawing that reached a

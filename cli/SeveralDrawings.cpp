@@ -493,12 +493,12 @@ int RunSeveralDrawings(const ExtractOptions& options, const std::optional<Window
   }
   // The children find the command library through the registry; registering it there
   // is done once, here, since several processes registering at once would trip over
-  // each other.
+  // each other. The library then stays loaded in this process, which never runs it:
+  // each child starts with its own copy of it instead of loading it anew.
   try {
     auto command =
         CreateCommandClass(kExtractProgId, kExtractInterfaceResource, DefaultLibraryPath());
     command.Reset();
-    platform::CoFreeUnusedLibraries();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "limner: %s\n", error.what());
     return kExitNothingWritten;

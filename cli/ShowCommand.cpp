@@ -4,10 +4,12 @@
 #include <stdexcept>
 
 #include "cli/Commands.h"
+#include "cli/RunReport.h"
 #include "cli/Surface.h"
 #include "cli/SymbolPicture.h"
 #include "cli/SymbolSummary.h"
 #include "engine/dxf/DxfReader.h"
+#include "platform/ui/TerminalText.h"
 
 namespace cli {
 namespace {
@@ -41,12 +43,14 @@ Runner AddShowCommand(CLI::App& app) {
     try {
       drawing = dxf::ReadFile(options->file);
     } catch (const dxf::ReadError& error) {
-      std::fprintf(stderr, "limner: %s\n", error.what());
+      std::fprintf(stderr, "limner: %s\n",
+                   platform::terminal::EscapeControls(error.what()).c_str());
       return kExitUnreadableDrawing;
     }
     const SymbolSummary summary = Summarize(options->file, drawing);
     if (options->svg.empty() && options->png.empty()) {
-      const std::string text = options->json ? ToJson(summary).dump(2) + "\n" : ToText(summary);
+      const std::string text =
+          options->json ? JsonText(ToJson(summary), 2) + "\n" : ToText(summary);
       return WriteStandardOutput(text) ? 0 : kExitNothingWritten;
     }
     const render::Picture picture = PictureOf(summary, drawing, options->size);

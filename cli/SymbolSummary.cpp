@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/ui/TerminalText.h"
+
 namespace cli {
 namespace {
 
@@ -171,13 +173,18 @@ nlohmann::ordered_json ToJson(const SymbolSummary& summary) {
 
 std::string ToText(const SymbolSummary& summary) {
   std::ostringstream out;
-  out << summary.file << ": " << summary.kind << "\n";
-  if (summary.className) out << "  class name: " << *summary.className << "\n";
-  if (summary.labelText) out << "  label text: " << *summary.labelText << "\n";
-  for (const auto& [flag, value] : summary.flags) out << "  " << flag << ": " << value << "\n";
+  // Every name and text here comes from the file: printed through the sanitizer.
+  const auto safe = [](const std::string& text) {
+    return platform::terminal::EscapeControls(text);
+  };
+  out << safe(summary.file) << ": " << summary.kind << "\n";
+  if (summary.className) out << "  class name: " << safe(*summary.className) << "\n";
+  if (summary.labelText) out << "  label text: " << safe(*summary.labelText) << "\n";
+  for (const auto& [flag, value] : summary.flags)
+    out << "  " << safe(flag) << ": " << safe(value) << "\n";
   out << "  connector parts: " << summary.connectorParts.size() << "\n";
   for (const auto& part : summary.connectorParts) {
-    out << "    \"" << part.name << "\": " << part.kind << " on " << part.layer;
+    out << "    \"" << safe(part.name) << "\": " << safe(part.kind) << " on " << safe(part.layer);
     const char* joiner = " at ";
     for (const auto& p : part.points) {
       out << joiner << "(" << Number(p.x) << ", " << Number(p.y) << ")";
@@ -187,10 +194,10 @@ std::string ToText(const SymbolSummary& summary) {
   }
   out << "  entities by layer:\n";
   for (const auto& [layer, kinds] : summary.entitiesByLayer) {
-    out << "    " << layer << ":";
+    out << "    " << safe(layer) << ":";
     const char* joiner = " ";
     for (const auto& [kind, count] : kinds) {
-      out << joiner << count << " " << kind;
+      out << joiner << count << " " << safe(kind);
       joiner = ", ";
     }
     out << "\n";

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/Strings.h"
+#include "platform/ui/TerminalText.h"
 
 namespace engine {
 namespace {
@@ -30,16 +31,10 @@ std::string OneLine(const host::String& text) {
         line += "\\\\";
         break;
       default:
-        if (c < 0x20 || c == 0x7F) {
-          char escaped[5];
-          std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-          line += escaped;
-        } else {
-          line += static_cast<char>(c);
-        }
+        line += static_cast<char>(c);
     }
   }
-  return line;
+  return platform::terminal::EscapeControls(line);
 }
 
 }  // namespace

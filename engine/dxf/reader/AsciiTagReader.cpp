@@ -10,8 +10,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string_view Trimmed(const std::string& line) {
-  std::string_view s = line;
+std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
@@ -27,10 +26,10 @@ class AsciiTagReader final : public TagReader {
  protected:
   bool ReadTag(Tag& tag) override {
     if (input_.AtEnd()) return false;
-    line_.clear();
-    input_.ReadUntil('\n', line_);
+    std::string_view line;
+    input_.ReadUntil('\n', line, line_);
     ++lineNumber_;
-    std::string_view codeText = Trimmed(line_);
+    std::string_view codeText = Trimmed(line);
     if (codeText.empty()) {
       // Writers often leave blank lines after the last tag; a blank line anywhere
       // before more data is damage.
@@ -46,12 +45,12 @@ class AsciiTagReader final : public TagReader {
 
     tag.code = code;
     tag.position = lineNumber_;
-    tag.text.clear();
+    tag.text = {};
     if (input_.AtEnd())
       FailAt(lineNumber_, "file ends after group code " + std::to_string(code) + " (no value)");
-    input_.ReadUntil('\n', tag.text);
+    input_.ReadUntil('\n', tag.text, tag.storage);
     ++lineNumber_;
-    if (!tag.text.empty() && tag.text.back() == '\r') tag.text.pop_back();
+    if (!tag.text.empty() && tag.text.back() == '\r') tag.text.remove_suffix(1);
     tag.valuePosition = lineNumber_;
     return true;
   }
@@ -61,10 +60,10 @@ class AsciiTagReader final : public TagReader {
  private:
   bool RestIsBlank() {
     while (!input_.AtEnd()) {
-      line_.clear();
-      input_.ReadUntil('\n', line_);
+      std::string_view line;
+      input_.ReadUntil('\n', line, line_);
       ++lineNumber_;
-      if (!Trimmed(line_).empty()) return false;
+      if (!Trimmed(line).empty()) return false;
     }
     return true;
   }

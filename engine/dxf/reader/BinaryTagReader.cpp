@@ -43,7 +43,7 @@ class BinaryTagReader final : public TagReader {
       FailAt(tag.position, "group code " + std::to_string(code) + " is out of range");
     tag.code = code;
     tag.valuePosition = valueStart_ = input_.offset();
-    tag.text.clear();
+    tag.text = {};
     tag.typed = true;
     tag.typedReal = false;
     switch (ValueTypeOf(code)) {
@@ -64,11 +64,13 @@ class BinaryTagReader final : public TagReader {
         tag.integer = Fixed<std::uint8_t>(code);
         break;
       case ValueType::Chunk:
-        ReadChunk(code, tag.text);
+        tag.storage.clear();
+        ReadChunk(code, tag.storage);
+        tag.text = tag.storage;
         tag.typed = false;
         break;
       case ValueType::String:
-        if (!input_.ReadUntil('\0', tag.text)) FailInValue(code);
+        if (!input_.ReadUntil('\0', tag.text, tag.storage)) FailInValue(code);
         tag.typed = false;
         break;
     }

@@ -1,5 +1,7 @@
 #include "engine/dxf/reader/ByteInput.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,22 +13,39 @@
 namespace dxf::reader {
 
 namespace {
-constexpr std::size_t kWindow = 1 << 20;
-}
+// The window of input that cannot be mapped (pipes, terminals): small, since it only
+// has to hold the longest tag a peek asks for and grows when one is longer.
+constexpr std::size_t kWindow = 1 << 16;
+}  // namespace
 
 ByteInput::ByteInput(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
 ByteInput::ByteInput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+  // A regular file is mapped and read in place: no copy, no window to refill.
+  struct stat info {};
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const auto length = static_cast<std::size_t>(info.st_size);
+    void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (map != MAP_FAILED) {
+      ::madvise(map, length, MADV_SEQUENTIAL);
+      mapped_ = map;
+      mappedSize_ = length;
+      data_ = static_cast<const char*>(map);
+      size_ = length;
+      return;
+    }
+  }
   buffer_.resize(kWindow);
   data_ = buffer_.data();
 }
 
 ByteInput::~ByteInput() {
+  if (mapped_ != nullptr) ::munmap(mapped_, mappedSize_);
   if (fd_ >= 0) ::close(fd_);
 }
 
 bool ByteInput::Fill(std::size_t need) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || mapped_ != nullptr) return false;
   bool grew = false;
   while (size_ - pos_ < need) {
     // Keep the unconsumed tail at the front so the window never grows beyond
@@ -80,6 +99,23 @@ bool ByteInput::ReadUntil(char delimiter, std::string& out) {
     out.append(start, size_ - pos_);
     pos_ = size_;
   }
+}
+
+bool ByteInput::ReadUntil(char delimiter, std::string_view& out, std::string& spill) {
+  if (pos_ < size_) {
+    const char* start = data_ + pos_;
+    const void* hit = std::memchr(start, delimiter, size_ - pos_);
+    if (hit != nullptr) {
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(hit) - start);
+      out = std::string_view(start, length);
+      pos_ += length + 1;
+      return true;
+    }
+  }
+  spill.clear();
+  const bool found = ReadUntil(delimiter, spill);
+  out = spill;
+  return found;
 }
 
 bool ByteInput::Read(void* destination, std::size_t n) {

@@ -8,9 +8,9 @@
 
 namespace dxf::reader {
 
-// The bytes of one drawing, read front to back. A file is read through a fixed
-// window so that a drawing of any size streams through without being held whole;
-// memory is handed over as it is.
+// The bytes of one drawing, read front to back. A regular file is mapped; anything
+// else (a pipe) is read through a window that streams a drawing of any size without
+// holding it whole; memory is handed over as it is.
 class ByteInput {
  public:
   // `bytes` must outlive the input.
@@ -27,6 +27,10 @@ class ByteInput {
   // Appends the bytes before the next `delimiter` to `out` and consumes both.
   // False when the input ends before a delimiter (what there was is appended).
   bool ReadUntil(char delimiter, std::string& out);
+  // The same without a copy where it can: `out` views the input up to the delimiter,
+  // valid until the input is next read; a run that crosses the end of the window is
+  // gathered in `spill`, which `out` then views.
+  bool ReadUntil(char delimiter, std::string_view& out, std::string& spill);
   // Copies exactly `n` bytes; false when the input ends first.
   bool Read(void* destination, std::size_t n);
   bool AtEnd();
@@ -45,6 +49,8 @@ class ByteInput {
   int fd_ = -1;
   std::string name_;
   std::vector<char> buffer_;
+  void* mapped_ = nullptr;
+  std::size_t mappedSize_ = 0;
 };
 
 }  // namespace dxf::reader

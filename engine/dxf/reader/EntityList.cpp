@@ -43,8 +43,6 @@ void ReadEntityList(ReadContext& ctx, std::vector<Entity>* into, EntitySpace spa
       ++ctx.drawing.leftOut[kind];
       continue;
     }
-    if (space == EntitySpace::ModelSpace && !entity.common.handle.empty())
-      ctx.modelSpaceHandles.try_emplace(NormalizedHandle(entity.common.handle), into->size());
     into->push_back(std::move(entity));
   }
 }

@@ -71,6 +71,16 @@ void ReadObjectsSection(ReadContext& ctx) {
 }
 
 void ResolveGroups(ReadContext& ctx) {
+  // Only groups look entities up by handle: without them the index is not built.
+  if (ctx.groups.empty()) return;
+  // Model space is read into one list, in file order; the first entity with a handle
+  // keeps it.
+  std::unordered_map<std::string, std::size_t> modelSpaceHandles;
+  modelSpaceHandles.reserve(ctx.drawing.entities.size());
+  for (std::size_t i = 0; i < ctx.drawing.entities.size(); ++i) {
+    const std::string& handle = ctx.drawing.entities[i].common.handle;
+    if (!handle.empty()) modelSpaceHandles.try_emplace(NormalizedHandle(handle), i);
+  }
   std::unordered_map<std::string, std::vector<const DictionaryEntry*>> entriesByTarget;
   for (const DictionaryEntry& entry : ctx.dictionaryEntries)
     entriesByTarget[entry.target].push_back(&entry);
@@ -89,8 +99,8 @@ void ResolveGroups(ReadContext& ctx) {
     if (named != nullptr) group.name = named->name;
     std::unordered_set<std::size_t> seen;
     for (const std::string& member : record.members) {
-      auto found = ctx.modelSpaceHandles.find(member);
-      if (found != ctx.modelSpaceHandles.end() && seen.insert(found->second).second)
+      auto found = modelSpaceHandles.find(member);
+      if (found != modelSpaceHandles.end() && seen.insert(found->second).second)
         group.members.push_back(found->second);
     }
     ctx.drawing.groups.push_back(std::move(group));

@@ -42,7 +42,6 @@ class ReadContext {
   TagReader& tags;
   Drawing& drawing;
   TextDecoder decoder;
-  std::unordered_map<std::string, std::size_t> modelSpaceHandles;
   std::vector<GroupRecord> groups;
   std::vector<DictionaryEntry> dictionaryEntries;
   HeaderRecord header;

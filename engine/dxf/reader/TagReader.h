@@ -15,8 +15,10 @@ struct Tag {
   int code = 0;
   // The value as written, before any decoding: the line of a text file (without its
   // line end), the string of a binary file, or a binary chunk as hex digits.
-  // Empty for the numbers of a binary file, which arrive typed.
-  std::string text;
+  // Empty for the numbers of a binary file, which arrive typed. It views the input
+  // where it can, else `storage`; valid until the next tag.
+  std::string_view text;
+  std::string storage;
   bool typed = false;
   bool typedReal = false;
   double real = 0;

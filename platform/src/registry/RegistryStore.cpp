@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <unordered_map>
 
 #include "RegistryFailure.h"
 #include "RegistryLocation.h"
@@ -46,6 +47,9 @@ struct Database {
   pid_t owner = 0;
   std::uint64_t generation = 0;
   bool hasTables = false;
+  // Statements of this connection, prepared once and reset after each use; a
+  // statement in use is taken out, so a nested use of the same SQL prepares another.
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;
 };
 
 Database& TheDatabase() {
@@ -61,7 +65,13 @@ void Execute(sqlite3* db, const char* sql) {
 void Detach(Database& d) {
   // A connection inherited through fork belongs to the parent; closing it here would
   // disturb the parent's locks, so the child only forgets it.
-  if (d.db && d.owner == getpid()) sqlite3_close_v2(d.db);
+  if (d.db && d.owner == getpid()) {
+    for (auto& [sql, statements] : d.idle) {
+      for (sqlite3_stmt* statement : statements) sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(d.db);
+  }
+  d.idle.clear();
   d.db = nullptr;
   d.hasTables = false;
 }
@@ -129,14 +139,34 @@ LONG CodeOfSqlite(sqlite3* db, int result) {
 }
 
 Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
+  Database& d = TheDatabase();
+  if (db == d.db) {
+    auto found = d.idle.find(sql);
+    if (found != d.idle.end() && !found->second.empty()) {
+      statement_ = found->second.back();
+      found->second.pop_back();
+      sql_ = &found->first;
+      return;
+    }
+  }
   const int result = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
   if (result != SQLITE_OK) {
     sqlite3_finalize(statement_);
     throw Failure{CodeOfSqlite(db, result)};
   }
+  if (db == d.db) sql_ = &d.idle.try_emplace(sql).first->first;
 }
 
-Statement::~Statement() { sqlite3_finalize(statement_); }
+Statement::~Statement() {
+  Database& d = TheDatabase();
+  if (sql_ != nullptr && db_ == d.db) {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    d.idle[*sql_].push_back(statement_);
+    return;
+  }
+  sqlite3_finalize(statement_);
+}
 
 Statement& Statement::Bind(int index, std::int64_t value) {
   const int result = sqlite3_bind_int64(statement_, index, value);

@@ -35,6 +35,7 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
+  const std::string* sql_ = nullptr;  // its key among the connection's statements
 };
 
 enum class Access { kRead, kWrite };

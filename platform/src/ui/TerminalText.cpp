@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/Strings.h"
@@ -49,6 +50,32 @@ std::string Printable(std::u16string_view text) {
     }
   }
   return ToUtf8(out);
+}
+
+std::string EscapeControls(std::string_view text) {
+  const std::u16string units = FromFileName(text);
+  std::string out;
+  out.reserve(text.size());
+  std::u16string run;
+  char escaped[8];
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    const bool paired = i > 0 && units[i - 1] >= 0xD800 && units[i - 1] <= 0xDBFF;
+    if (unit >= 0xDC80 && unit <= 0xDCFF && !paired) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", unit - 0xDC00);
+    } else if (unit < 0x20 || unit == 0x7F) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", unit);
+    } else if (unit >= 0x80 && unit <= 0x9F) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", unit);
+    } else {
+      run.push_back(unit);
+      continue;
+    }
+    out += ToUtf8(run);
+    run.clear();
+    out += escaped;
+  }
+  return out + ToUtf8(run);
 }
 
 std::vector<char> AssignKeys(const std::vector<std::u16string>& captions) {

@@ -11,6 +11,13 @@ namespace platform::terminal {
 // clear the screen or retitle the terminal.
 std::string Printable(std::u16string_view text);
 
+// The one sanitizer of what limner prints from outside (a drawing's texts, layer and
+// kind names, file names) on stdout and stderr: every control character (C0, DEL, line
+// breaks and tabs included) shows as \xNN, a C1 control as \u00NN, and a byte that is not
+// UTF-8 as \xNN, so such a text can neither move the cursor, ring, nor retitle the
+// terminal. Everything else is kept as it is.
+std::string EscapeControls(std::string_view text);
+
 // One key per caption, in order: the letter after an '&' when there is one, else the
 // first free letter of the last word, then of the other words, then a free digit;
 // '\0' when nothing is left. Keys are lower-case ASCII.
