@@ -12,12 +12,13 @@ class SelectSet::Enumerator : public host::ISelectSetEnumerator {
   explicit Enumerator(std::shared_ptr<SelectSet> set) : set_(std::move(set)) {}
   host::DrawingObjectPtr Next() override {
     set_->Check(u"Next");
-    return set_->After(position_);
+    return set_->After(position_, hint_);
   }
 
  private:
   std::shared_ptr<SelectSet> set_;
   std::uint64_t position_ = 0;  // sequence number of the last object met
+  std::size_t hint_ = 0;        // where the next one stood when last looked for
 };
 
 SelectSet::SelectSet(std::weak_ptr<Model> model) : model_(std::move(model)) {}
@@ -75,12 +76,22 @@ std::vector<host::DrawingObjectPtr> SelectSet::Items() const {
   return items;
 }
 
-host::DrawingObjectPtr SelectSet::After(std::uint64_t& sequence) const {
-  const auto next =
-      std::upper_bound(entries_.begin(), entries_.end(), sequence,
-                       [](std::uint64_t s, const Entry& e) { return s < e.sequence; });
-  if (next == entries_.end()) return nullptr;
+host::DrawingObjectPtr SelectSet::After(std::uint64_t& sequence, std::size_t& hint) const {
+  // A walk that nothing disturbed finds its next entry right where the last one left
+  // off; any other is searched for.
+  auto next = entries_.begin() + static_cast<std::ptrdiff_t>(std::min(hint, entries_.size()));
+  const bool inPlace = next != entries_.end() && next->sequence > sequence &&
+                       (next == entries_.begin() || std::prev(next)->sequence <= sequence);
+  if (!inPlace) {
+    next = std::upper_bound(entries_.begin(), entries_.end(), sequence,
+                            [](std::uint64_t s, const Entry& e) { return s < e.sequence; });
+  }
+  if (next == entries_.end()) {
+    hint = entries_.size();
+    return nullptr;
+  }
   sequence = next->sequence;
+  hint = static_cast<std::size_t>(next - entries_.begin()) + 1;
   return next->object;
 }
 

@@ -36,8 +36,9 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
     host::DrawingObjectPtr object;
   };
   void Check(const char16_t* operation);
-  // The first entry added after `sequence`, or none.
-  host::DrawingObjectPtr After(std::uint64_t& sequence) const;
+  // The first entry added after `sequence`, or none; `hint` is the walk's guess of
+  // its place, updated.
+  host::DrawingObjectPtr After(std::uint64_t& sequence, std::size_t& hint) const;
 
   std::weak_ptr<Model> model_;
   std::vector<Entry> entries_;  // ascending sequence

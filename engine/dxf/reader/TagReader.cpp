@@ -1,5 +1,7 @@
 #include "engine/dxf/reader/TagReader.h"
 
+#include <fast_float/fast_float.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,11 +28,31 @@ std::string_view WithoutPlus(std::string_view s) {
   return s;
 }
 
+// Whether the digits before any exponent are all zeros: the number is a true zero.
+bool ZeroDigits(std::string_view s) {
+  for (char c : s) {
+    if (c == 'e' || c == 'E') break;
+    if (c != '0' && c != '.' && c != '-') return false;
+  }
+  return true;
+}
+
 bool ParseReal(std::string_view text, double& out) {
   std::string_view s = WithoutPlus(TrimBlanks(text));
   if (s.empty()) return false;
-  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return error == std::errc() && end == s.data() + s.size();
+  const char* const last = s.data() + s.size();
+  // fast_float answers the common case: an ordinary number, or a plain zero. Anything
+  // at the edges (no number, an overflow, an underflow, a subnormal, NaN, infinity) is
+  // left to the standard parser, so that those are taken or refused exactly as ever.
+  double value = 0;
+  const auto fast = fast_float::from_chars(s.data(), last, value);
+  if (fast.ec == std::errc() && fast.ptr == last &&
+      (std::isnormal(value) || (value == 0 && ZeroDigits(s)))) {
+    out = value;
+    return true;
+  }
+  auto [end, error] = std::from_chars(s.data(), last, out);
+  return error == std::errc() && end == last;
 }
 
 }  // namespace

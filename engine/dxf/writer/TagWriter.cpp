@@ -12,8 +12,11 @@ namespace dxf::writer {
 void TagWriter::Code(int code) {
   // Right-aligned in three columns, as AutoCAD writes them; readers trim either way.
   char buffer[16];
-  int length = std::snprintf(buffer, sizeof buffer, "%3d\n", code);
-  out_.append(buffer, static_cast<std::size_t>(length));
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, code).ptr;
+  const auto length = static_cast<std::size_t>(end - buffer);
+  if (length < 3) out_.append(3 - length, ' ');
+  out_.append(buffer, length);
+  out_ += '\n';
 }
 
 void TagWriter::String(int code, std::string_view value) {
@@ -72,9 +75,11 @@ std::string NumberText(double value) {
 
 std::string HandleText(Handle handle) {
   char buffer[24];
-  int length =
-      std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(handle));
-  return std::string(buffer, static_cast<std::size_t>(length));
+  char* const end = std::to_chars(buffer, buffer + sizeof buffer, handle, 16).ptr;
+  for (char* c = buffer; c != end; ++c) {
+    if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
+  }
+  return std::string(buffer, end);
 }
 
 }  // namespace dxf::writer
