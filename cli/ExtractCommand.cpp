@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -73,7 +74,15 @@ int RunExtract(const ExtractOptions& options) {
     };
   }
   job.preview = options.preview;
-  const ExtractionOutcome outcome = ExtractDrawing(job);
+  ExtractionOutcome outcome;
+  try {
+    outcome = ExtractDrawing(job);
+  } catch (const std::bad_alloc&) {
+    // Nothing was published: the symbol reaches its file only in the one replace at
+    // the end, which a failure before or during it never makes.
+    std::fprintf(stderr, "limner: out of memory while %s\n", ExtractionActivity());
+    return kExitNothingWritten;
+  }
   for (const auto& fact : outcome.facts) {
     if (options.quiet && fact.kind != Fact::Kind::Error) continue;
     std::fprintf(stderr, "%s\n", FactLine(options.drawings.front(), fact).c_str());

@@ -27,6 +27,8 @@ void (*extractionHook)(const std::filesystem::path& drawing) = nullptr;
 
 namespace {
 
+thread_local const char* activity = "starting";
+
 using Kind = Fact::Kind;
 using Status = ExtractionOutcome::Status;
 using platform::ToUtf8;
@@ -176,6 +178,8 @@ std::string FactLine(const std::string& drawing, const Fact& fact) {
   return OneLineText(drawing) + ": " + OneLineText(fact.text);
 }
 
+const char* ExtractionActivity() { return activity; }
+
 int ExitCodeOf(Status status) {
   switch (status) {
     case Status::Written:
@@ -213,6 +217,7 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   host.Reporter().Output(nullptr);
   host.Reporter().SetTracing(job.trace);
   std::shared_ptr<engine::Document> document;
+  activity = "reading the drawing";
   try {
     document = host.LoadDrawing(job.drawing);
   } catch (const host::HostError& error) {
@@ -238,7 +243,9 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   auto& runtime = platform::WindowRuntime::Instance();
   runtime.SetPresenter(ChoosePresenter(job, batch));
   runtime.Journal().Clear();
+  activity = "extracting and writing the symbol";
   RunCommandClass(host, kExtractProgId, kExtractInterfaceResource, DefaultLibraryPath());
+  activity = "telling what was done";
   runtime.SetPresenter(nullptr);
 
   RunReport report;

@@ -57,6 +57,11 @@ struct ExtractionOutcome {
 // unless a person saw them.
 ExtractionOutcome ExtractDrawing(const ExtractionJob& job);
 
+// What the extraction of this thread is doing ("reading the drawing", ...), for the
+// message when memory runs out: an extraction that runs out publishes nothing, and
+// says where it stopped.
+const char* ExtractionActivity();
+
 // The exit code of one drawing's outcome.
 int ExitCodeOf(ExtractionOutcome::Status status);
 const char* StatusName(ExtractionOutcome::Status status);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -385,6 +386,80 @@ TEST(FileSafety, TogglesOfTwoProcessesAreNeverLost) {
   for (const auto& [line, count] : second) all[line] += count;
   EXPECT_EQ(all, (std::map<std::string, int>{{"extract all as parts: off\n", 100},
                                              {"extract all as parts: on\n", 100}}));
+}
+
+// Runs limner with its address space capped, so that memory runs out somewhere on the
+// way; gives the exit code, or 128 + the signal, and what it printed on stderr.
+std::pair<int, std::string> RunWithMemoryLimit(const fs::path& folder,
+                                               const std::vector<std::string>& arguments,
+                                               const fs::path& registry, rlim_t bytes) {
+  std::vector<std::string> args{LIMNER_CLI_PATH};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  const fs::path err = folder / ".limited-stderr";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    const int errors = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(errors, 2);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    setenv("LIMNER_REGISTRY", registry.c_str(), 1);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const int code = Wait(pid);
+  std::string printed = ReadFileBytes(err);
+  fs::remove(err);
+  return {code, printed};
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LIMNER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LIMNER_ASAN 1
+#endif
+#endif
+
+// Memory that runs out anywhere in an extraction ends it with a message that says so
+// and exit code 1, and the old file stays: nothing is published.
+TEST(FileSafety, OutOfMemoryPublishesNothingAndSaysSo) {
+#ifdef LIMNER_ASAN
+  GTEST_SKIP() << "the address sanitizer needs more address space than any cap leaves";
+#endif
+  LimnerSandbox box;
+  BigDrawing(box, 40000);
+  const fs::path target = box.Folder() / "big.sym";
+  const std::vector<std::string> arguments{"extract", "big.dxf", "--batch", "--choose",
+                                           "symbol",  "-o",      "big.sym"};
+  ASSERT_EQ(box.Run(arguments).exitCode, 0);
+  const Written whole = ReadSymbol(target);
+  int ranOut = 0;
+  for (rlim_t megabytes = 40; megabytes <= 1200; megabytes += 40) {
+    WriteBytes(target, kOldBytes);
+    const auto [code, printed] =
+        RunWithMemoryLimit(box.Folder(), arguments, box.Registry(), megabytes << 20);
+    SCOPED_TRACE(std::to_string(megabytes) + " MB: exit " + std::to_string(code) + ": " + printed);
+    if (code == 0) {
+      const Written written = ReadSymbol(target);
+      EXPECT_EQ(written.entities, whole.entities);
+      EXPECT_EQ(written.properties, whole.properties);
+    } else {
+      EXPECT_EQ(ReadFileBytes(target), kOldBytes);
+      if (printed.find("limner: out of memory while ") != std::string::npos) {
+        EXPECT_EQ(code, 1);
+        ++ranOut;
+      }
+    }
+    EXPECT_EQ(Temporaries(box.Folder()), std::vector<std::string>{});
+  }
+  EXPECT_GT(ranOut, 0);
 }
 
 }  // namespace

@@ -62,6 +62,12 @@ std::optional<std::string> EditLine(int input, int output, const std::string& pr
   el_set(editor, EL_HIST, ::history, SharedHistory());
   el_set(editor, EL_ADDFN, "limner-complete", "complete a file name", _el_fn_complete);
   el_set(editor, EL_BIND, "^I", "limner-complete", nullptr);
+  // Ctrl-D cancels whatever was typed, as the prompt says; by default it would delete
+  // the next character, or list completions at the end of the line.
+  el_set(
+      editor, EL_ADDFN, "limner-cancel", "cancel the line",
+      +[](::EditLine*, int) -> unsigned char { return CC_EOF; });
+  el_set(editor, EL_BIND, "^D", "limner-cancel", nullptr);
 
   int count = 0;
   const char* read = el_gets(editor, &count);

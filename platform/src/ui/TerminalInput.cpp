@@ -106,12 +106,12 @@ Key TerminalInput::ReadKey(const std::function<void()>& beforeRead) {
   return KeyOf(*byte);
 }
 
-std::optional<std::string> TerminalInput::ReadLine() {
+std::optional<std::string> TerminalInput::ReadLine(bool wholeOnly) {
   std::string line;
   for (;;) {
     const std::optional<unsigned char> byte = ReadByte();
     if (!byte) {
-      if (line.empty()) return std::nullopt;
+      if (line.empty() || wholeOnly) return std::nullopt;
       return line;
     }
     if (*byte == '\n') break;

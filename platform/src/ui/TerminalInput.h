@@ -24,8 +24,10 @@ class TerminalInput {
   // (an empty line is Enter). `beforeRead` is written once raw mode is on, so that
   // a prompt never appears before the terminal is ready for its answer.
   Key ReadKey(const std::function<void()>& beforeRead);
-  // One line without its line break; nothing at the end of input.
-  std::optional<std::string> ReadLine();
+  // One line without its line break; nothing at the end of input. With `wholeOnly`, a
+  // line that the end of input cuts short is nothing too: on a terminal that is text
+  // followed by Ctrl-D, which cancels it.
+  std::optional<std::string> ReadLine(bool wholeOnly = false);
 
  private:
   std::optional<unsigned char> ReadByte();

@@ -103,6 +103,15 @@ std::string IconName(std::int32_t style) {
   }
 }
 
+// A typed name with a control character is a slip of the fingers (an arrow key the
+// terminal did not turn into a movement, a stray Ctrl key), never a name to save under.
+bool HasControlCharacter(const std::string& text) {
+  for (const unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(int input, int output)
@@ -223,7 +232,7 @@ std::optional<std::u16string> TerminalPresenter::ShowSave(const SaveDialogReques
     } else {
       Write(prompt);
       terminal::TerminalInput input(input_);
-      line = input.ReadLine();
+      line = input.ReadLine(/*wholeOnly=*/true);
     }
     if (!line) {
       Write("\n");
@@ -235,9 +244,16 @@ std::optional<std::u16string> TerminalPresenter::ShowSave(const SaveDialogReques
       chosen = request.fileName;
     } else {
       if (*line == "\x1b") return std::nullopt;
-      chosen = FromUtf8(terminal::WithExtension(*line, extension));
+      if (HasControlCharacter(*line)) {
+        Write("  A file name cannot hold control characters (" + terminal::EscapeControls(*line) +
+              "); type it again.\n");
+        prompt = editing ? "File name (Ctrl-D cancels, Tab completes):\n> "
+                         : "File name (Ctrl-D cancels): ";
+        continue;
+      }
+      chosen = FromFileName(terminal::WithExtension(*line, extension));
     }
-    if (!editing || !terminal::IsExistingFile(ToUtf8(chosen)) || ConfirmReplace(chosen)) {
+    if (!editing || !terminal::IsExistingFile(ToFileName(chosen)) || ConfirmReplace(chosen)) {
       return chosen;
     }
     prompt = "File name (Ctrl-D cancels, Tab completes):\n> ";

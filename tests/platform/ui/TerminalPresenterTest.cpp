@@ -67,11 +67,16 @@ TEST_P(TerminalSaveTest, SaveDialogOffersThePresetAndTakesATypedName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, TerminalSaveTest,
-    ::testing::Values(SaveCase{"EnterKeepsPreset", "\n", u"a.sym", u"a.sym"},
-                      SaveCase{"TypedNameReplaces", "/tmp/b \xc3\xa4.sym\r\n", u"a.sym",
-                               u"/tmp/b \u00e4.sym"},
-                      SaveCase{"EmptyWithoutPresetCancels", "\n", u"", std::nullopt},
-                      SaveCase{"EndOfInputCancels", "", u"a.sym", std::nullopt}),
+    ::testing::Values(
+        SaveCase{"EnterKeepsPreset", "\n", u"a.sym", u"a.sym"},
+        SaveCase{"TypedNameReplaces", "/tmp/b \xc3\xa4.sym\r\n", u"a.sym", u"/tmp/b \u00e4.sym"},
+        SaveCase{"EmptyWithoutPresetCancels", "\n", u"", std::nullopt},
+        SaveCase{"EndOfInputCancels", "", u"a.sym", std::nullopt},
+        // Ctrl-D after typing: the end of input cuts the line short.
+        SaveCase{"EndOfInputAfterTypingCancels", "b.sym", u"a.sym", std::nullopt},
+        SaveCase{"ControlCharacterIsRefusedAndAskedAgain", "b\x07.sym\nc.sym\n", u"a.sym",
+                 u"c.sym"},
+        SaveCase{"RefusedAndThenEndOfInputCancels", "b\x01\n", u"a.sym", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowRuntimeTest, TerminalMessageBoxShowsTitleAndTextAndWaitsForEnter) {
@@ -130,6 +135,16 @@ TEST_F(WindowRuntimeTest, WindowTextAppearsWithItsLabelLinesAndKeys) {
   EXPECT_NE(shown.find("[s] Extract Symbol"), std::string::npos) << shown;
   EXPECT_NE(shown.find("[l] Extract Label"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Enter: Cancel"), std::string::npos) << shown;
+}
+
+TEST_F(WindowRuntimeTest, ARefusedNameIsSaidAndEscaped) {
+  const std::string shown = WithPipedInput("b\x1b[A.sym\n", [&](platform::TerminalPresenter& p) {
+    EXPECT_EQ(p.ShowSave({u"Limner - Save Symbol File", u"a.sym", u"Symbol Files|*.sym"}),
+              std::nullopt);
+  });
+  EXPECT_NE(shown.find("cannot hold control characters (b\\x1B[A.sym)"), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
 }
 
 // Reads the child's terminal until `wanted` has appeared or the terminal is gone; the
@@ -198,5 +213,80 @@ TEST_F(WindowRuntimeTest, ResultsDialogIsAnsweredWithOneKeyOnARealTerminal) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 7);
 }
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// As ReadUntil, until the child's terminal has shown `prompts` prompts.
+bool ReadUntilPrompts(int master, std::string& seen, std::size_t prompts) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Count(seen, "> ") < prompts) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd request{master, POLLIN, 0};
+    if (poll(&request, 1, 1000) <= 0) continue;
+    char buffer[512];
+    const ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) return false;
+    seen.append(buffer, static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+// The save prompt on a real terminal (with line editing): the child's exit code tells
+// what ShowSave gave, 0 nothing, 1 "ok.sym", 2 anything else.
+[[noreturn]] void RunSavePromptOnTheTerminal() {
+  int code = 99;
+  try {
+    auto presenter = platform::TerminalPresenter::ForControllingTerminal();
+    const auto chosen =
+        presenter->ShowSave({u"Limner - Save Symbol File", u"a.sym", u"Symbol Files|*.sym"});
+    code = !chosen ? 0 : *chosen == u"ok.sym" ? 1 : 2;
+  } catch (...) {
+  }
+  _exit(code);
+}
+
+struct TypedCase {
+  const char* name;
+  std::vector<std::string> keys;  // each sent once the prompt for it has appeared
+  int result;
+};
+
+class TypedOnATerminal : public WindowRuntimeTest,
+                         public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedOnATerminal, CtrlDCancelsWhatWasTyped) {
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) RunSavePromptOnTheTerminal();
+  std::string seen;
+  bool prompted = true;
+  std::size_t prompts = 0;
+  for (const std::string& keys : GetParam().keys) {
+    // Each answer waits for its own prompt, which ends with "> ".
+    prompted = ReadUntilPrompts(master, seen, ++prompts);
+    if (!prompted) break;
+    EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  ReadUntil(master, seen, "\x01");
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  ASSERT_TRUE(prompted) << seen;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), GetParam().result) << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypedOnATerminal,
+                         ::testing::Values(TypedCase{"NameThenCtrlDCtrlD", {"name\x04\x04"}, 0},
+                                           TypedCase{"CtrlDAtOnce", {"\x04"}, 0},
+                                           TypedCase{"CtrlDInTheMiddle", {"na\x04me\r"}, 0},
+                                           TypedCase{"TypedNameIsTaken", {"ok.sym\r"}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
