@@ -295,6 +295,11 @@ TEST(FileSafety, AReportThatFailsAtTheEndLeavesTheSymbolAndSaysSo) {
   if (child == 0) {
     if (chdir(box.Folder().c_str()) != 0) _exit(127);
     setenv("LIMNER_REGISTRY", box.Registry().c_str(), 1);
+    // The line editor keeps the lines typed as its history, which a leak checker of a
+    // sanitizer build counts as leaked (only libc's wcsdup shows in its stack).
+    const fs::path suppressions = box.Folder() / "lsan.supp";
+    WriteBytes(suppressions, "leak:wcsdup\n");
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
     execl(LIMNER_CLI_PATH, LIMNER_CLI_PATH, "extract", "resistor.dxf", "--choose", "symbol",
           "--report", "chosen.sym", nullptr);
     _exit(127);
