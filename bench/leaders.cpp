@@ -13,8 +13,8 @@
 
 #include "commands/frmSymbolExtract.h"
 #include "engine/host/Host.h"
-#include "engine/model/Builder.h"
 #include "engine/model/Model.h"
+#include "engine/testing/Builder.h"
 
 namespace {
 

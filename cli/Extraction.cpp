@@ -111,8 +111,7 @@ std::pair<Status, std::string> WhyNotWritten(const ExtractionJob& job, int selec
                                              const std::string& refusal) {
   for (const auto& report : reports) {
     if (report.procedure == u"SaveSymbol") {
-      return {Status::NotWritten,
-              "the symbol file could not be written: " + OneLineText(ToUtf8(report.description))};
+      return {Status::NotWritten, "the symbol file could not be written"};
     }
   }
   if (!refusal.empty()) return {Status::NotWritten, refusal};
@@ -143,6 +142,17 @@ std::pair<Status, std::string> WhyNotWritten(const ExtractionJob& job, int selec
       return {Status::NotWritten, "cancelled"};
   }
   return {Status::NotWritten, "the command ended without writing"};
+}
+
+// What a person needs of a report: what happened, without the procedure, the number
+// and the source, which stay for -v and --report.
+std::string HumanReportLine(const engine::ErrorReport& report) {
+  std::string text = OneLineText(ToUtf8(report.description));
+  if (report.procedure == u"SaveSymbol") {
+    // "Symbol file: cannot write out/x.sym: no such folder out/": the file says it all.
+    if (const auto at = text.find("cannot write "); at != std::string::npos) return text.substr(at);
+  }
+  return "error: " + text;
 }
 
 std::string ReportLine(const engine::ErrorReport& report) {
@@ -264,7 +274,9 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
       if (!fact.text.empty()) outcome.facts.push_back(std::move(fact));
     }
   }
-  for (const auto& error : report.errorReports) say(Kind::Error, ReportLine(error));
+  for (const auto& error : report.errorReports) {
+    say(Kind::Error, job.trace ? ReportLine(error) : HumanReportLine(error));
+  }
   for (const auto& trace : host.Reporter().Traces())
     say(Kind::Trace, "trace: " + OneLineText(ToUtf8(trace)));
   for (const auto& note : model->Notes()) say(Kind::Warning, "warning: " + OneLineText(note));

@@ -245,7 +245,12 @@ IndexContent CollectIndex(const fs::path& folder, const fs::path& pageFolder,
       entry.kind = summary.kind;
       entry.className = summary.className.value_or("");
       for (const auto& part : summary.connectorParts) entry.connectors.push_back(part.name);
-      entry.pictureSource = PictureSource(file, pageFolder, &summary, &drawing);
+      try {
+        entry.pictureSource = PictureSource(file, pageFolder, &summary, &drawing);
+      } catch (const std::runtime_error& pictureError) {
+        // One symbol that cannot be drawn leaves the rest of the page as it is.
+        entry.findings.push_back(std::string("error: no picture: ") + pictureError.what());
+      }
     } catch (const dxf::ReadError& readError) {
       entry.kind = "unreadable";
       entry.findings.push_back(std::string("error: ") + readError.what());

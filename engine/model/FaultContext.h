@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/model/Faults.h"
+#include "engine/model/CallCheck.h"
 
 namespace engine {
 
@@ -17,7 +17,13 @@ struct FaultContext {
 
   void Check(std::u16string_view operation, FaultLevel level = FaultLevel::Object,
              const std::u16string* setName = nullptr,
-             const std::u16string* attributeName = nullptr) const;
+             const std::u16string* attributeName = nullptr) const {
+    if (AnyCallCheckInstalled()) Ask(operation, level, setName, attributeName);
+  }
+
+ private:
+  void Ask(std::u16string_view operation, FaultLevel level, const std::u16string* setName,
+           const std::u16string* attributeName) const;
 };
 
 }  // namespace engine

@@ -56,6 +56,7 @@ std::shared_ptr<Model> Model::Create() {
 Model::Model() = default;
 
 Model::~Model() {
+  InstallCallCheck(nullptr);
   // Objects outlive the model only as far as callers hold them; they must not believe
   // they are still placed in it.
   for (const auto& object : objects_) {

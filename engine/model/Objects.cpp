@@ -98,7 +98,8 @@ ObjectBase::ObjectBase(std::weak_ptr<Model> model)
       sets_(std::make_shared<engine::AttributeSets>(FaultContext{model_, this})) {}
 
 void ObjectBase::Enter(std::u16string_view operation, const host::String* setName) const {
-  FaultContext{model_, this}.Check(operation, FaultLevel::Object, setName);
+  if (AnyCallCheckInstalled())
+    FaultContext{model_, this}.Check(operation, FaultLevel::Object, setName);
 }
 
 std::int32_t ObjectBase::Type() {

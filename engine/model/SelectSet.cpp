@@ -24,7 +24,9 @@ class SelectSet::Enumerator : public host::ISelectSetEnumerator {
 SelectSet::SelectSet(std::weak_ptr<Model> model) : model_(std::move(model)) {}
 
 void SelectSet::Check(const char16_t* operation) {
-  FaultContext{model_, static_cast<host::ISelectSet*>(this)}.Check(operation);
+  if (AnyCallCheckInstalled()) {
+    FaultContext{model_, static_cast<host::ISelectSet*>(this)}.Check(operation);
+  }
 }
 
 std::int32_t SelectSet::Count() {

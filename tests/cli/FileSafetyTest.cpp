@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "engine/dxf/DxfReader.h"
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const fs::path&) {
               return std::vector<std::string>{"-o", "out.sym", "--report", "missing/report.json"};
             },
-            "No such file or directory"},
+            "no such folder missing/"},
         RefusedCase{"ReportIsReadOnly",
                     [](const fs::path& folder) {
                       MakeReadOnly(folder / "report.json");

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 

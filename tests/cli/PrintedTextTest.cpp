@@ -8,7 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 

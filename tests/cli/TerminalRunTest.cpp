@@ -11,7 +11,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "tests/support/LimnerRun.h"
+#include "support/LimnerRun.h"
 
 namespace {
 
@@ -268,6 +268,29 @@ TEST(TerminalRun, NoInputFailsWhereAQuestionWouldBeNeeded) {
   EXPECT_NE(terminal.Seen().find("pass -o FILE or --out-dir DIR"), std::string::npos)
       << terminal.Seen();
   EXPECT_FALSE(fs::exists(box.Folder() / "fuse.sym"));
+}
+
+}  // namespace
+
+namespace {
+
+// A failed write is told as what happened to which file; the reporter's own line
+// (procedure, number, source) is only for -v.
+TEST(TerminalRun, AFailedWriteSaysWhichFileAndWhy) {
+  LimnerSandbox box;
+  box.Example("resistor.dxf");
+  for (const bool verbose : {false, true}) {
+    std::vector<std::string> more;
+    if (verbose) more.push_back("-v");
+    Terminal terminal(box, Extract("resistor.dxf", more));
+    ASSERT_TRUE(terminal.SeeNext(kSavePrompt)) << terminal.Seen();
+    terminal.Type("missing/x\r");
+    EXPECT_EQ(terminal.Wait(), 1) << terminal.Seen();
+    EXPECT_NE(terminal.Seen().find("cannot write missing/x.sym: no such folder missing/"),
+              std::string::npos)
+        << terminal.Seen();
+    EXPECT_EQ(terminal.Seen().find("SaveSymbol") != std::string::npos, verbose) << terminal.Seen();
+  }
 }
 
 }  // namespace

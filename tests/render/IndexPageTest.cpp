@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <set>
 
 #include "engine/dxf/DxfWriter.h"
@@ -22,18 +22,21 @@ struct Card {
   bool hidden = false;
 };
 
+// The value of attribute `name` in the start tag `tag`, or nothing.
+std::optional<std::string> Attribute(const std::string& tag, const std::string& name) {
+  const auto at = tag.find(" " + name + "=\"");
+  if (at == std::string::npos) return std::nullopt;
+  const auto from = at + name.size() + 3;
+  return tag.substr(from, tag.find('"', from) - from);
+}
+
 // The cards of a page's DOM as Chromium dumps it.
 std::vector<Card> CardsOf(const std::string& dom) {
   std::vector<Card> cards;
-  static const std::regex kArticle(R"(<article\b[^>]*>)");
-  static const std::regex kFile(R"re(data-file="([^"]*)")re");
-  static const std::regex kHidden(R"(\shidden(=""|\s|>))");
-  for (auto it = std::sregex_iterator(dom.begin(), dom.end(), kArticle);
-       it != std::sregex_iterator(); ++it) {
-    const std::string tag = it->str();
-    std::smatch file;
-    if (!std::regex_search(tag, file, kFile)) continue;
-    cards.push_back({file[1].str(), std::regex_search(tag, kHidden)});
+  for (auto at = dom.find("<article"); at != std::string::npos; at = dom.find("<article", at + 1)) {
+    const std::string tag = dom.substr(at, dom.find('>', at) - at + 1);
+    if (auto file = Attribute(tag, "data-file"))
+      cards.push_back({*file, tag.find(" hidden") != std::string::npos});
   }
   return cards;
 }
@@ -125,11 +128,11 @@ TEST_F(IndexPage, NeedsNothingButItselfAndThePicturesBesideIt) {
   const std::string page = ReadFileBytes(Page());
   EXPECT_EQ(page.find("http://"), std::string::npos);
   EXPECT_EQ(page.find("https://"), std::string::npos);
-  static const std::regex kSource(R"re(<img src="([^"]*)")re");
   int pictures = 0, drawnHere = 0;
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), kSource);
-       it != std::sregex_iterator(); ++it, ++pictures) {
-    const std::string source = (*it)[1].str();
+  for (auto at = page.find("<img "); at != std::string::npos; at = page.find("<img ", at + 1)) {
+    ++pictures;
+    const std::string source =
+        Attribute(page.substr(at, page.find('>', at) - at + 1), "src").value_or("");
     if (source.rfind("data:image/png;base64,", 0) == 0) {
       ++drawnHere;
     } else {

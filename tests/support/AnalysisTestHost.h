@@ -12,8 +12,9 @@
 
 #include "commands/frmSymbolExtract.h"
 #include "engine/host/Host.h"
-#include "engine/model/Builder.h"
 #include "engine/model/Model.h"
+#include "engine/testing/Builder.h"
+#include "engine/testing/Faults.h"
 #include "platform/ui/DialogJournal.h"
 #include "support/TempFolder.h"
 
@@ -32,7 +33,7 @@ class DrawingHost {
   engine::Host& Host() { return host_; }
   engine::Builder& Build() { return *builder_; }
   engine::Model& Model() { return *model_; }
-  engine::FaultPlan& Faults() { return model_->Faults(); }
+  engine::FaultPlan& Faults() { return engine::FaultsOf(*model_); }
 
   void SelectAll() { model_->SelectAll(); }
   // Adds to the current selection, in the order given.

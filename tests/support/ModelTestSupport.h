@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/model/Builder.h"
+#include "engine/testing/Builder.h"
 #include "host/DrawingObject.h"
 
 namespace test_support {

@@ -70,7 +70,11 @@ std::optional<std::string> Resolve(const std::string& path, const ReplaceOptions
   // The new file is made in the folder and renamed there, so the folder decides first.
   const fs::path folder = target.file.has_parent_path() ? target.file.parent_path() : ".";
   struct stat folderInfo {};
-  if (stat(folder.c_str(), &folderInfo) != 0) return Reason(errno);
+  if (stat(folder.c_str(), &folderInfo) != 0) {
+    // Said as the person would check it: the folder is what is missing, not the file.
+    if (errno == ENOENT) return "no such folder " + folder.string() + "/";
+    return Reason(errno);
+  }
   if (!S_ISDIR(folderInfo.st_mode)) return Reason(ENOTDIR);
   if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return Reason(errno);
   errno = 0;

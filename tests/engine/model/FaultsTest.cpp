@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/model/SelectSet.h"
+#include "engine/testing/Faults.h"
 #include "support/ModelTestSupport.h"
 
 namespace {
@@ -33,7 +34,7 @@ class FailedOperation : public testing::TestWithParam<OperationCase> {
 TEST_P(FailedOperation, RaisesTheChosenErrorOnTheChosenObjectOnly) {
   const auto& c = GetParam();
   const auto target = objects[static_cast<std::size_t>(c.kind)];
-  b.model()->Faults().Fail(target, c.operation, host::HostError(1234, u"Src", u"Desc"));
+  engine::FaultsOf(*b.model()).Fail(target, c.operation, host::HostError(1234, u"Src", u"Desc"));
   try {
     c.call(target);
     FAIL() << "no error raised";
@@ -43,7 +44,7 @@ TEST_P(FailedOperation, RaisesTheChosenErrorOnTheChosenObjectOnly) {
     EXPECT_EQ(e.Description(), u"Desc");
   }
   EXPECT_EQ(ErrorOf([&] { c.call(twins[static_cast<std::size_t>(c.kind)]); }), 0);
-  EXPECT_EQ(b.model()->Faults().Raised(), 1);
+  EXPECT_EQ(engine::FaultsOf(*b.model()).Raised(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,8 +91,8 @@ TEST(Faults, AFailedConvertOrUngroupChangesNothing) {
   const auto insert = b.Insert(u"L", "B", 0, 0);
   const auto group = b.Group({b.Point(u"L", 0, 0)});
   b.model()->SelectAll();
-  b.model()->Faults().Fail(insert, u"Convert");
-  b.model()->Faults().Fail(group, u"Ungroup");
+  engine::FaultsOf(*b.model()).Fail(insert, u"Convert");
+  engine::FaultsOf(*b.model()).Fail(group, u"Ungroup");
   EXPECT_EQ(ErrorOf([&] { insert->Convert(); }), 5);
   EXPECT_EQ(ErrorOf([&] { group->Ungroup(); }), 5);
   EXPECT_EQ(b.model()->Objects(), (std::vector<host::DrawingObjectPtr>{insert, group}));
@@ -101,7 +102,7 @@ TEST(Faults, AFailedConvertOrUngroupChangesNothing) {
 TEST(Faults, OnlyTheNthMatchingCallFails) {
   Builder b;
   const auto p = b.Point(u"L", 0, 0), q = b.Point(u"L", 1, 1);
-  b.model()->Faults().Fail(nullptr, u"Layer", {}, 2);
+  engine::FaultsOf(*b.model()).Fail(nullptr, u"Layer", {}, 2);
   EXPECT_EQ(ErrorOf([&] { p->Layer(); }), 0);
   EXPECT_EQ(ErrorOf([&] { q->Layer(); }), 5);
   EXPECT_EQ(ErrorOf([&] { p->Layer(); }), 0);
@@ -110,7 +111,7 @@ TEST(Faults, OnlyTheNthMatchingCallFails) {
 TEST(Faults, AttributeCallsFailByTheirSetAndAttribute) {
   Builder b;
   const auto object = b.Point(u"L", 0, 0);
-  auto& faults = b.model()->Faults();
+  auto& faults = engine::FaultsOf(*b.model());
   faults.FailAttributeSetAdd(object, u"Refused");
   faults.FailAdd(object, u"_ConnectPoint", u"Tooltip");
   faults.FailAttributeValue(object, u"_ConnectPoint", u"AngleCount");
@@ -135,7 +136,7 @@ TEST(Faults, CountOnAnAttributeSetIsNotAGroupsCount) {
   rule.target = object.get();
   rule.operation = u"Count";
   rule.level = engine::FaultLevel::AttributeSet;
-  b.model()->Faults().Add(rule);
+  engine::FaultsOf(*b.model()).Add(rule);
   EXPECT_EQ(ErrorOf([&] { set->Count(); }), 5);
   EXPECT_EQ(ErrorOf([&] { object->AttributeSets()->Count(); }), 0);
 }
@@ -145,7 +146,7 @@ TEST(Faults, SelectionSetCallsFailToo) {
   const auto p = b.Point(u"L", 0, 0), q = b.Point(u"L", 1, 1);
   b.model()->SelectAll();
   const auto set = b.model()->ActiveSelectSet();
-  auto& faults = b.model()->Faults();
+  auto& faults = engine::FaultsOf(*b.model());
   faults.Fail(set, u"Next", {}, 2);
   const auto walk = set->NewEnum();
   EXPECT_EQ(walk->Next(), p);
@@ -163,3 +164,18 @@ TEST(Faults, SelectionSetCallsFailToo) {
 }
 
 }  // namespace
+
+namespace engine {
+namespace {
+
+// A production model carries no plan: the engine checks nothing until a test asks.
+TEST(Faults, AModelHasNoPlanUntilATestAsksForOne) {
+  auto model = Model::Create();
+  EXPECT_EQ(model->InstalledCallCheck(), nullptr);
+  FaultPlan& plan = FaultsOf(*model);
+  EXPECT_EQ(model->InstalledCallCheck(), &plan);
+  EXPECT_EQ(&FaultsOf(*model), &plan);
+}
+
+}  // namespace
+}  // namespace engine

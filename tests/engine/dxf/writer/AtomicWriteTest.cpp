@@ -141,7 +141,8 @@ TEST(AtomicWrite, MissingFolderAndFolderInTheWayAreReported) {
   struct Case {
     fs::path target;
     std::string reason;
-  } cases[] = {{folder.Path() / "missing" / "part.sym", "No such file or directory"},
+  } cases[] = {{folder.Path() / "missing" / "part.sym",
+                "no such folder " + (folder.Path() / "missing").string() + "/"},
                {folder.Path() / "taken", "Is a directory"}};
   fs::create_directory(folder.Path() / "taken");
   for (const Case& c : cases) {

@@ -1,6 +1,5 @@
-#include "engine/model/Faults.h"
+#include "engine/testing/Faults.h"
 
-#include "engine/model/FaultContext.h"
 #include "engine/model/Model.h"
 #include "engine/model/TypeCodes.h"
 
@@ -79,11 +78,12 @@ void FaultPlan::Check(const FaultSite& site) {
   }
 }
 
-void FaultContext::Check(std::u16string_view operation, FaultLevel level,
-                         const std::u16string* setName, const std::u16string* attributeName) const {
-  if (const auto owner = model.lock()) {
-    owner->Faults().Check(FaultSite{target, operation, level, setName, attributeName});
-  }
+FaultPlan& FaultsOf(Model& model) {
+  if (auto* plan = dynamic_cast<FaultPlan*>(model.InstalledCallCheck())) return *plan;
+  auto plan = std::make_shared<FaultPlan>();
+  FaultPlan& faults = *plan;
+  model.InstallCallCheck(std::move(plan));
+  return faults;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/CallCheck.h"
 #include "host/HostTypes.h"
 #include "platform/Object.h"
 
@@ -13,36 +14,19 @@
 // way a real host call fails, by raising a host error. Every operation of the engine's
 // drawing objects, geometry, attribute-set collections, attribute sets, attributes,
 // selection sets and their enumerators asks the model's plan before it does anything.
+// Only tests link it: a production model carries no plan.
 //
 // Operation names are the host member names: "Type", "Layer", "Range", "GetOrigin",
 // "GetGeometry", "Convert", "IsAttributeSetPresent", "AttributeSets", "Count", "Item",
 // "Ungroup", "x", "y", "Text", "GetEndPoints", "MinDistanceFromPoint", "Add", "Value",
 // "NewEnum", "Next".
 //
-//   auto& faults = model->Faults();
+//   auto& faults = engine::FaultsOf(*model);
 //   faults.Fail(line, u"Range");                        // every Range of that line
 //   faults.Fail(nullptr, u"Layer", {}, 3);              // the third Layer of any object
 //   faults.FailAdd(box, u"_ConnectPoint", u"Tooltip");  // AttributeSet.Add("Tooltip")
 //   faults.FailAttributeValue(box, u"_ConnectPoint", u"AngleCount");
 namespace engine {
-
-// Which interface a call belongs to. "Count", "Item" and "Add" exist on several.
-enum class FaultLevel {
-  Any,            // rules only: every level
-  Object,         // drawing object, its geometry, selection set, enumerator
-  AttributeSets,  // an object's collection of attribute sets
-  AttributeSet,   // one attribute set
-  Attribute,      // one attribute
-};
-
-// One call as the engine reports it to the plan.
-struct FaultSite {
-  const platform::Object* target = nullptr;  // drawing object or selection set
-  std::u16string_view operation;
-  FaultLevel level = FaultLevel::Object;
-  const std::u16string* setName = nullptr;        // calls about one attribute set
-  const std::u16string* attributeName = nullptr;  // calls about one attribute
-};
 
 struct FaultRule {
   const platform::Object* target = nullptr;  // nullptr: any object or selection set
@@ -59,7 +43,7 @@ struct FaultRule {
 // description that names the operation.
 host::HostError DefaultFaultError(std::u16string_view operation);
 
-class FaultPlan {
+class FaultPlan : public CallCheck {
  public:
   // Calls of `operation` on `target` (empty: on anything) raise `error`; with nth > 0
   // only the nth such call does.
@@ -81,11 +65,16 @@ class FaultPlan {
   int Raised() const { return raised_; }
 
   // Called by the engine on entry of every operation; raises when a rule says so.
-  void Check(const FaultSite& site);
+  void Check(const FaultSite& site) override;
 
  private:
   std::vector<FaultRule> rules_;
   int raised_ = 0;
 };
+
+class Model;
+
+// The model's fault plan, installed on first use.
+FaultPlan& FaultsOf(Model& model);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/model/Builder.h"
+#include "engine/testing/Builder.h"
 
 #include "platform/Strings.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/dxf/DxfModel.h"
-#include "engine/model/Faults.h"
+#include "engine/model/CallCheck.h"
 #include "engine/model/TypeCodes.h"
 #include "host/SelectSet.h"
 
@@ -96,7 +96,10 @@ class Model : public std::enable_shared_from_this<Model> {
   void SelectLayers(const std::vector<std::u16string>& layers);
   void ClearSelection();
 
-  FaultPlan& Faults() { return faults_; }
+  // The check every operation on this model's objects passes first (tests make calls
+  // fail through it); none unless one is installed.
+  void InstallCallCheck(std::shared_ptr<CallCheck> check);
+  CallCheck* InstalledCallCheck() const { return callCheck_.get(); }
 
   // What the host changed in writing files of this model that its user should hear
   // of (a name DXF cannot hold, written under another), one line each, in order.
@@ -118,7 +121,7 @@ class Model : public std::enable_shared_from_this<Model> {
   std::vector<std::pair<std::string, std::string>> properties_;
   std::shared_ptr<SelectSet> selection_;
   std::vector<std::weak_ptr<SelectSet>> sets_;
-  FaultPlan faults_;
+  std::shared_ptr<CallCheck> callCheck_;
   std::vector<std::string> notes_;
 };
 
