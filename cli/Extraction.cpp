@@ -253,6 +253,17 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   auto& runtime = platform::WindowRuntime::Instance();
   runtime.SetPresenter(ChoosePresenter(job, batch));
   runtime.Journal().Clear();
+  // How many reports and traces came before each dialog, so that what is said keeps
+  // the order in which it happened.
+  std::vector<std::pair<std::size_t, std::size_t>> before;
+  runtime.Journal().SetObserver([&](const platform::DialogEntry&) {
+    before.emplace_back(host.Reporter().Reports().size(), host.Reporter().Traces().size());
+  });
+  // The observer sees this frame only: it goes whichever way the command ends.
+  struct ObserverReset {
+    platform::DialogJournal& journal;
+    ~ObserverReset() { journal.SetObserver({}); }
+  } observerReset{runtime.Journal()};
   activity = "extracting and writing the symbol";
   RunCommandClass(host, kExtractProgId, kExtractInterfaceResource, DefaultLibraryPath());
   activity = "telling what was done";
@@ -268,17 +279,23 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   report.written = WrittenFile(report.dialogs, report.errorReports);
   outcome.report = ToJson(report);
 
-  if (!job.interactive) {
-    for (const auto& entry : report.dialogs) {
-      Fact fact = DialogFact(entry);
-      if (!fact.text.empty()) outcome.facts.push_back(std::move(fact));
-    }
+  const auto& traces = host.Reporter().Traces();
+  std::size_t reportsSaid = 0, tracesSaid = 0;
+  auto sayUpTo = [&](std::size_t reports, std::size_t tracesUpTo) {
+    for (; reportsSaid < std::min(reports, report.errorReports.size()); ++reportsSaid)
+      say(Kind::Error, job.trace ? ReportLine(report.errorReports[reportsSaid])
+                                 : HumanReportLine(report.errorReports[reportsSaid]));
+    for (; tracesSaid < std::min(tracesUpTo, traces.size()); ++tracesSaid)
+      say(Kind::Trace, "trace: " + OneLineText(ToUtf8(traces[tracesSaid])));
+  };
+  for (std::size_t i = 0; i < report.dialogs.size(); ++i) {
+    if (i < before.size()) sayUpTo(before[i].first, before[i].second);
+    // A person saw the dialogs; a batch run says them.
+    if (job.interactive) continue;
+    Fact fact = DialogFact(report.dialogs[i]);
+    if (!fact.text.empty()) outcome.facts.push_back(std::move(fact));
   }
-  for (const auto& error : report.errorReports) {
-    say(Kind::Error, job.trace ? ReportLine(error) : HumanReportLine(error));
-  }
-  for (const auto& trace : host.Reporter().Traces())
-    say(Kind::Trace, "trace: " + OneLineText(ToUtf8(trace)));
+  sayUpTo(report.errorReports.size(), traces.size());
   for (const auto& note : model->Notes()) say(Kind::Warning, "warning: " + OneLineText(note));
 
   if (report.written) {

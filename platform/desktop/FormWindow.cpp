@@ -55,7 +55,7 @@ FormWindow::FormWindow(Form& form, TwipScale scale)
     : QDialog(nullptr, FlagsOf(form)), form_(form), scale_(scale) {
   // Our own: the diagnostic record of what the window shows, for the desktop tests.
   if (const char* log = std::getenv("LIMNER_DESKTOP_LAYOUT")) layoutLog_ = log;
-  setModal(true);
+  setModal(false);
   // The layout in twips was drawn for an 8-point sans serif; the desktop's own font
   // (often 10 points) would not fit the buttons' captions.
   QFont design = font();
@@ -263,11 +263,12 @@ void FormWindow::WriteLayoutLog() const {
   const std::string staging = layoutLog_ + ".part";
   {
     std::ofstream out(staging, std::ios::trunc);
-    out << "window x=" << pos().x() << " y=" << pos().y() << " width=" << width()
-        << " height=" << height() << " left=" << form_.Left() << " top=" << form_.Top()
-        << " outerWidth=" << form_.Width() << " outerHeight=" << form_.Height()
-        << " twipsPerPixelX=" << scale_.TwipsX(1) << " twipsPerPixelY=" << scale_.TwipsY(1)
-        << " caption=" << OneLine(form_.Caption()) << "\n";
+    out << "window id=" << winId() << " x=" << pos().x() << " y=" << pos().y()
+        << " width=" << width() << " height=" << height() << " left=" << form_.Left()
+        << " top=" << form_.Top() << " outerWidth=" << form_.Width()
+        << " outerHeight=" << form_.Height() << " twipsPerPixelX=" << scale_.TwipsX(1)
+        << " twipsPerPixelY=" << scale_.TwipsY(1) << " caption=" << OneLine(form_.Caption())
+        << "\n";
     for (const Shown& shown : shown_) {
       const QRect place = shown.widget->geometry();
       std::string text = OneLine(shown.control->Text());

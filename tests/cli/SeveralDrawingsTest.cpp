@@ -214,6 +214,38 @@ TEST_F(SeveralDrawings, ADrawingThatTakesAllMemoryFailsAlone) {
   EXPECT_FALSE(fs::exists(Lib() / "big/hog.sym"));
 }
 
+// A block that inserts itself: the reader takes it, the analysis drops it and says so,
+// before the results dialog that came after it.
+constexpr char kSelfInsert[] = R"(
+import sys, ezdxf
+doc = ezdxf.new()
+block = doc.blocks.new("SELF")
+block.add_line((0, 0), (1, 1))
+block.add_blockref("SELF", (1, 1))
+doc.modelspace().add_line((0, 0), (5, 0))
+doc.modelspace().add_blockref("SELF", (2, 2))
+doc.saveas(sys.argv[1])
+)";
+
+TEST_F(SeveralDrawings, DroppedGeometryIsSaidInTheOrderItHappened) {
+  if (PythonPath().empty()) GTEST_SKIP() << "needs /usr/bin/python3 with ezdxf";
+  const fs::path drawing = Lib() / "self/self-insert.dxf";
+  fs::create_directories(drawing.parent_path());
+  ASSERT_EQ(RunPython(kSelfInsert, {drawing.string()}).exitCode, 0);
+  const auto run = Limner({"extract", drawing.string(), "--batch", "--choose", "symbol", "-o",
+                           (Lib() / "self/self-insert.sym").string()},
+                          LIMNER_CLI_PATH);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const auto lines = Lines(run.err);
+  ASSERT_EQ(lines.size(), 3u) << run.err;
+  EXPECT_EQ(lines[0].rfind(drawing.string() + ": error: ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("contains itself"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].rfind(drawing.string() + ": warning: You may not have selected all", 0), 0u)
+      << lines[1];
+  EXPECT_EQ(lines[2], drawing.string() + ": wrote " + (Lib() / "self/self-insert.sym").string())
+      << run.err;
+}
+
 struct SayingCase {
   const char* name;
   std::vector<std::string> flags;

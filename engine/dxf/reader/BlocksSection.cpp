@@ -1,5 +1,8 @@
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/dxf/reader/EntityList.h"
 #include "engine/dxf/reader/EntityTags.h"
 #include "engine/dxf/reader/Sections.h"
@@ -80,7 +83,15 @@ void ReadBlocksSection(ReadContext& ctx) {
 }
 
 void ReadEntitiesSection(ReadContext& ctx) {
-  ReadEntityList(ctx, &ctx.drawing.entities, EntitySpace::ModelSpace, "ENDSEC");
+  // Room for as many entities as the file could hold at a small entity's size: the
+  // list then grows rarely, and never to more than a fraction of the file's size.
+  constexpr std::uint64_t kSmallEntityBytes = 256;
+  auto& entities = ctx.drawing.entities;
+  if (entities.empty()) {
+    entities.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(ctx.inputSize / kSmallEntityBytes, std::uint64_t{1} << 22)));
+  }
+  ReadEntityList(ctx, &entities, EntitySpace::ModelSpace, "ENDSEC");
 }
 
 void SkipSection(ReadContext& ctx) {

@@ -45,9 +45,10 @@ std::string ReadSection(ReadContext& ctx) {
 // without EOF (noted in the warnings), anything after EOF, a missing HEADER
 // (read as R12 in ANSI_1252). A file that ends inside a section, a section or
 // block left open, or a value that is not what its group code needs is an error.
-Drawing Read(reader::TagReader& tags) {
+Drawing Read(reader::TagReader& tags, std::uint64_t size) {
   Drawing drawing;
   ReadContext ctx(tags, drawing);
+  ctx.inputSize = size;
   bool anyTag = false, sawEof = false, sawHeader = false;
   std::string lastSection;
   while (tags.Next()) {
@@ -85,7 +86,7 @@ Drawing ReadBuffer(std::string_view bytes, const std::string& nameForMessages) {
   if (bytes.empty()) throw ReadError(nameForMessages + ": the file is empty");
   reader::ByteInput input(bytes);
   std::unique_ptr<reader::TagReader> tags = reader::OpenTagReader(input, nameForMessages);
-  return Read(*tags);
+  return Read(*tags, bytes.size());
 }
 
 Drawing ReadFile(const std::string& path) {
@@ -103,7 +104,7 @@ Drawing ReadFile(const std::string& path) {
   reader::ByteInput input(fd, path);
   if (input.AtEnd()) throw ReadError(path + ": the file is empty");
   std::unique_ptr<reader::TagReader> tags = reader::OpenTagReader(input, path);
-  return Read(*tags);
+  return Read(*tags, static_cast<std::uint64_t>(info.st_size));
 }
 
 }  // namespace dxf

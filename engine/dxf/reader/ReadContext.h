@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,7 @@ class ReadContext {
   std::vector<GroupRecord> groups;
   std::vector<DictionaryEntry> dictionaryEntries;
   HeaderRecord header;
+  std::uint64_t inputSize = 0;  // bytes of the whole drawing, for estimates only
 
   int code() const { return tags.code(); }
   bool IsMarker(std::string_view marker) const { return tags.IsMarker(marker); }

@@ -29,7 +29,10 @@ std::string WriteString(const Drawing& drawing) {
 
   TagWriter header;
   WriteHeaderSection(header, drawing, extents, plan.handles.next());
-  return header.Take() + body.text();
+  // The header goes in front of the body in place, without a third copy of the file.
+  std::string text = body.Take();
+  text.insert(0, header.text());
+  return text;
 }
 
 void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly) {

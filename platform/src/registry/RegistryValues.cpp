@@ -18,8 +18,24 @@ LONG ReadValue(HKEY key, std::u16string_view name, StoredValue& value) {
   });
 }
 
+// True when the value is stored already, as found under a read lock, which processes
+// share; false also when looking fails, so that the write says why.
+bool StoredAlready(HKEY key, std::u16string_view name, const StoredValue& value) {
+  try {
+    Transaction tx(Access::kRead);
+    const OpenedKey opened = Reach(tx, key, KEY_SET_VALUE);
+    const std::optional<StoredValue> stored = FindValue(tx, opened.key, name);
+    return stored && stored->type == value.type && stored->data == value.data;
+  } catch (...) {
+    return false;
+  }
+}
+
 LONG WriteValue(HKEY key, std::u16string_view name, const StoredValue& value) {
   return Guarded([&] {
+    // Several extractions at once store the same dialog placement: none of them need
+    // wait for the write lock to learn that.
+    if (StoredAlready(key, name, value)) return ERROR_SUCCESS;
     Transaction tx(Access::kWrite);
     const OpenedKey opened = Reach(tx, key, KEY_SET_VALUE);
     // Storing what is there already changes nothing but would cost a sync of the file,

@@ -36,6 +36,11 @@ DesktopLoad LoadDesktopPresenter() {
   static std::string loadError;
   const std::lock_guard lock(mutex);
   DesktopLoad load;
+  // Without a display named there is nothing to connect to: the toolkit stays out.
+  if (!DisplayNamed()) {
+    load.whyNot = "no display: neither WAYLAND_DISPLAY nor DISPLAY is set";
+    return load;
+  }
   if (library == nullptr && loadError.empty()) {
     const std::filesystem::path path = DesktopLibraryPath();
     library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
