@@ -210,6 +210,36 @@ bool XDisplay::CloseFromTitleBar(const std::string& window) const {
 #endif
 }
 
+std::vector<std::pair<int, int>> XDisplay::IconSizes(const std::string& window) const {
+  std::vector<std::pair<int, int>> sizes;
+#ifdef LIMNER_HAVE_XCB
+  xcb_connection_t* connection = xcb_connect(name_.c_str(), nullptr);
+  if (!xcb_connection_has_error(connection)) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(std::stoul(window)),
+                         Atom(connection, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 20),
+        nullptr);
+    if (reply != nullptr && reply->format == 32) {
+      const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+      const std::size_t count = static_cast<std::size_t>(xcb_get_property_value_length(reply)) / 4;
+      // Each image: width, height, then its pixels.
+      for (std::size_t at = 0; at + 2 <= count;) {
+        const std::size_t width = data[at];
+        const std::size_t height = data[at + 1];
+        sizes.emplace_back(static_cast<int>(width), static_cast<int>(height));
+        at += 2 + width * height;
+      }
+    }
+    std::free(reply);
+  }
+  xcb_disconnect(connection);
+#else
+  (void)window;
+#endif
+  return sizes;
+}
+
 std::optional<XDisplay::Geometry> XDisplay::GeometryOf(const std::string& window) const {
   const Tool shell = Xdo({"getwindowgeometry", "--shell", window});
   if (shell.exitCode != 0) return std::nullopt;

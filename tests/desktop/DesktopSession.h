@@ -40,6 +40,8 @@ class XDisplay {
   std::optional<std::string> WaitForWindow(const std::string& title) const;
   // What a window manager sends when the user clicks the title bar's close button.
   bool CloseFromTitleBar(const std::string& window) const;
+  // Width and height of each image of the window's icon, as the window manager reads it.
+  std::vector<std::pair<int, int>> IconSizes(const std::string& window) const;
   struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
   };

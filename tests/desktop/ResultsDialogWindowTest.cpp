@@ -132,6 +132,8 @@ TEST_F(DesktopWindows, ResultsDialogAppearsAndExtractSymbolGoesOnToTheSaveDialog
   EXPECT_TRUE(shown->controls.at("PictureExclaim").visible);
   EXPECT_FALSE(shown->controls.at("PictureCritical").visible);
   EXPECT_TRUE(shown->controls.at("cmdCancel").isDefault);
+  // The host application's icon, a 16 x 16 picture.
+  EXPECT_EQ(display_->IconSizes(*window), (std::vector<std::pair<int, int>>{{16, 16}}));
   ASSERT_TRUE(run->Click(*window, "cmdSymbol"));
 
   const auto save = display_->WaitForWindow(kSaveCaption);
