@@ -11,9 +11,9 @@ namespace {
 platform::ScriptedAnswer ResultsAnswer(BatchPresenter::Choice choice) {
   switch (choice) {
     case BatchPresenter::Choice::Symbol:
-      return platform::ScriptedAnswer::Click(u"cmdSymbol");
+      return platform::ScriptedAnswer::ClickRole(platform::ButtonRole::Symbol);
     case BatchPresenter::Choice::Label:
-      return platform::ScriptedAnswer::Click(u"cmdLabel");
+      return platform::ScriptedAnswer::ClickRole(platform::ButtonRole::Label);
     case BatchPresenter::Choice::Cancel:
       break;
   }

@@ -62,21 +62,14 @@ std::optional<std::string> RegisteredPath(const std::u16string& progId) {
   return platform::RegisteredServerPath(clsid);
 }
 
-// The resource holds a 32-bit length, 16, then the interface identifier.
 platform::Guid InterfaceFromResource(const std::string& libraryPath, const std::u16string& name) {
   const auto bytes = platform::ReadModuleResource(libraryPath, u"CUSTOM", name);
-  if (!bytes || bytes->size() != 20 || static_cast<unsigned char>((*bytes)[0]) != 16) {
+  const auto iid = bytes ? platform::Guid::FromResource(*bytes) : std::nullopt;
+  if (!iid) {
     throw std::runtime_error("the library " + libraryPath + " carries no valid resource " +
                              platform::ToUtf8(name));
   }
-  platform::Guid iid;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes->data()) + 4;
-  iid.data1 = static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) |
-              static_cast<std::uint32_t>(p[3]) << 24;
-  iid.data2 = static_cast<std::uint16_t>(p[4] | p[5] << 8);
-  iid.data3 = static_cast<std::uint16_t>(p[6] | p[7] << 8);
-  std::memcpy(iid.data4, p + 8, 8);
-  return iid;
+  return *iid;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <optional>
 
 #include "analysis/ObjectRequired.h"
@@ -24,55 +25,41 @@ bool TakeAnswer(const std::optional<host::VBool>& answer, host::VBool& field) {
   return true;
 }
 
-// Applies one CLASS text to the definition. False when the text does not fit its
-// position.
-bool ApplySymbolText(std::int32_t position, const host::String& text,
-                     const std::optional<host::VBool>& answer, SymbolDefinition& definition) {
-  switch (position) {
-    case 1:
-      definition.ClassName = text;
-      return true;
-    case 2:
-      definition.DefaultFileName = text + kFileExtension;
-      return true;
-    case 3:
-    case 4:
-      return answer.has_value();
-    case 5:
-      return TakeAnswer(answer, definition.ClassFlag5);
-    case 6:
-      return TakeAnswer(answer, definition.ClassFlag6);
-    case 7:
-      return TakeAnswer(answer, definition.ClassFlag7);
-    default:
-      return true;
-  }
-}
+// What each CLASS text holds, top to bottom, for a symbol and for a label.
+enum class Slot { ClassName, FileStem, LabelText, AnyAnswer, Flag5, Flag6, Flag7 };
+constexpr Slot kSymbolSlots[] = {Slot::ClassName, Slot::FileStem, Slot::AnyAnswer, Slot::AnyAnswer,
+                                 Slot::Flag5,     Slot::Flag6,    Slot::Flag7};
+constexpr Slot kLabelSlots[] = {Slot::ClassName, Slot::LabelText, Slot::FileStem, Slot::AnyAnswer,
+                                Slot::AnyAnswer, Slot::Flag6,     Slot::Flag7};
 
-bool ApplyLabelText(std::int32_t position, const host::String& text,
-                    const std::optional<host::VBool>& answer, SymbolDefinition& definition) {
-  switch (position) {
-    case 1:
+// Applies one CLASS text to the definition. False when the text does not fit its
+// position; texts after the seventh change nothing.
+bool ApplyText(bool isSymbol, std::int32_t position, const host::String& text,
+               const std::optional<host::VBool>& answer, SymbolDefinition& definition) {
+  const auto& slots = isSymbol ? kSymbolSlots : kLabelSlots;
+  if (position < 1 || position > static_cast<std::int32_t>(std::size(slots))) return true;
+  switch (slots[position - 1]) {
+    case Slot::ClassName:
       definition.ClassName = text;
       return true;
-    case 2:
+    case Slot::LabelText:
       definition.LabelText = text;
       return true;
-    case 3:
-      // A label's file stem must not read as a yes or no.
+    case Slot::FileStem:
+      // A label's file stem must not read as a yes or no (a symbol's is never read so).
       if (answer) return false;
       definition.DefaultFileName = text + kFileExtension;
       return true;
-    case 4:
-    case 5:
+    case Slot::AnyAnswer:
       return answer.has_value();
-    case 6:
+    case Slot::Flag5:
+      return TakeAnswer(answer, definition.ClassFlag5);
+    case Slot::Flag6:
       return TakeAnswer(answer, definition.ClassFlag6);
-    case 7:
+    case Slot::Flag7:
       return TakeAnswer(answer, definition.ClassFlag7);
-    default:
-      return true;
   }
+  return true;
 }
 
 }  // namespace
@@ -85,10 +72,9 @@ bool frmSymbolExtract::InterpretClassInfo(ClassTextCollection& texts,
       std::optional<host::VBool> answer;
       // Positions 1 and 2 are taken whatever they say.
       if (position >= 3) answer = YesNoAnswer(text);
-      const bool fits = host::IsTrue(definition.IsSymbol)
-                            ? ApplySymbolText(position, text, answer, definition)
-                            : ApplyLabelText(position, text, answer, definition);
-      if (!fits) return false;
+      if (!ApplyText(host::IsTrue(definition.IsSymbol), position, text, answer, definition)) {
+        return false;
+      }
     }
   } catch (const host::HostError& error) {
     // Reported without a procedure name; the texts read so far stand and the caller

@@ -19,6 +19,11 @@ void Append(std::int32_t& count, DrawingObjects& objects, const host::DrawingObj
 
 }  // namespace
 
+// On a tie both return b.
+double frmSymbolExtract::Min(double& a, double& b) { return a < b ? a : b; }
+
+double frmSymbolExtract::Max(double& a, double& b) { return a > b ? a : b; }
+
 void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects& primitives,
                                     std::int32_t& partNameCount, DrawingObjects& partNameBoxes,
                                     double& xmin, double& ymin, double& xmax, double& ymax) {
@@ -43,10 +48,10 @@ void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects
         xmax = x2;
         ymax = y2;
       } else {
-        xmin = min(xmin, x1);
-        ymin = min(ymin, y1);
-        xmax = max(xmax, x2);
-        ymax = max(ymax, y2);
+        xmin = Min(xmin, x1);
+        ymin = Min(ymin, y1);
+        xmax = Max(xmax, x2);
+        ymax = Max(ymax, y2);
       }
       Append(primitiveCount, primitives, object);
     } catch (const host::HostError& error) {

@@ -26,81 +26,79 @@ bool IsDrawingsOwnFile(const host::String& chosen, const host::String& fullName)
 }  // namespace
 
 void frmSymbolExtract::igCommand1_Initialize() {
-  host::DocumentPtr document;
-  host::String fullName;
-  host::SheetPtr sheet;
-  std::int32_t primitiveCount = 0;
-  DrawingObjects primitives;
-  SymbolDefinition definition;
+  // Every way out of the extraction below ends the command, once, here.
+  const auto extract = [this] {
+    host::DocumentPtr document;
+    host::String fullName;
+    host::SheetPtr sheet;
+    std::int32_t primitiveCount = 0;
+    DrawingObjects primitives;
+    SymbolDefinition definition;
 
-  try {
-    m_oRADApp = HostApplicationOf(*igCommand1)->RADApplication();
-    m_oLimnerApp = m_oRADApp->Parent()->LimnerApp();
-    m_bExtractAllAsParts = m_oLimnerApp->ExtractAllAsPartsOption();
-    m_sResultsTitle = m_oLimnerApp->Title() + kResultsTitleSuffix;
-
-    if (!m_oRADApp->ActiveDocument()) {
-      platform::ShowMessageBox(kNoDrawingMessage, platform::kMbCritical, m_sResultsTitle);
-      igCommand1->Done(host::kTrue);
-      return;
-    }
-    document = m_oRADApp->ActiveDocument();
-
-    fullName.clear();
     try {
-      fullName = document->Path();
-    } catch (const host::HostError&) {
-      // A document without a readable path is compared by its name alone.
-    }
-    fullName += document->Name();
+      m_oRADApp = HostApplicationOf(*igCommand1)->RADApplication();
+      m_oLimnerApp = m_oRADApp->Parent()->LimnerApp();
+      m_bExtractAllAsParts = m_oLimnerApp->ExtractAllAsPartsOption();
+      m_sResultsTitle = m_oLimnerApp->Title() + kResultsTitleSuffix;
 
-    if (!document->ActiveSheet()) {
-      platform::ShowMessageBox(kNoDrawingMessage, platform::kMbCritical, m_sResultsTitle);
-      igCommand1->Done(host::kTrue);
-      return;
-    }
-    sheet = document->ActiveSheet();
+      if (!m_oRADApp->ActiveDocument()) {
+        platform::ShowMessageBox(kNoDrawingMessage, platform::kMbCritical, m_sResultsTitle);
+        return;
+      }
+      document = m_oRADApp->ActiveDocument();
 
-    primitiveCount = 0;
-    if (!ProcessDrawingElements(primitiveCount, primitives, definition)) {
-      igCommand1->Done(host::kTrue);
-      return;
-    }
-
-    CommonDialog1->DialogTitle(m_oLimnerApp->Title() + (host::IsTrue(definition.IsSymbol)
-                                                            ? kSaveSymbolTitleSuffix
-                                                            : kSaveLabelTitleSuffix));
-    CommonDialog1->FileName(definition.DefaultFileName);
-  } catch (const host::HostError& error) {
-    ReportHostError(error, kProcedure);
-    igCommand1->Done(host::kTrue);
-    return;
-  }
-
-  try {
-    for (;;) {
+      fullName.clear();
       try {
-        CommonDialog1->ShowSave();
+        fullName = document->Path();
       } catch (const host::HostError&) {
-        // Cancel, or a dialog that failed: nothing is saved.
-        igCommand1->Done(host::kTrue);
+        // A document without a readable path is compared by its name alone.
+      }
+      fullName += document->Name();
+
+      if (!document->ActiveSheet()) {
+        platform::ShowMessageBox(kNoDrawingMessage, platform::kMbCritical, m_sResultsTitle);
         return;
       }
-      if (CommonDialog1->FileName().empty()) {
-        igCommand1->Done(host::kTrue);
+      sheet = document->ActiveSheet();
+
+      primitiveCount = 0;
+      if (!ProcessDrawingElements(primitiveCount, primitives, definition)) {
         return;
       }
-      if (!IsDrawingsOwnFile(CommonDialog1->FileName(), fullName)) break;
-      // The refused name stays the preset for the next showing.
-      platform::ShowMessageBox(kSameFileMessage, platform::kMbExclamation, m_sResultsTitle);
+
+      CommonDialog1->DialogTitle(m_oLimnerApp->Title() + (host::IsTrue(definition.IsSymbol)
+                                                              ? kSaveSymbolTitleSuffix
+                                                              : kSaveLabelTitleSuffix));
+      CommonDialog1->FileName(definition.DefaultFileName);
+    } catch (const host::HostError& error) {
+      ReportHostError(error, kProcedure);
+      return;
     }
 
-    host::String fileName = CommonDialog1->FileName();
-    SaveSymbol(sheet, fileName, primitiveCount, primitives, definition);
-  } catch (const host::HostError& error) {
-    // Nothing here is expected to fail; if something does, the user still learns of it
-    // and the command still ends.
-    ReportHostError(error, kProcedure);
-  }
+    try {
+      for (;;) {
+        try {
+          CommonDialog1->ShowSave();
+        } catch (const host::HostError&) {
+          // Cancel, or a dialog that failed: nothing is saved.
+          return;
+        }
+        if (CommonDialog1->FileName().empty()) {
+          return;
+        }
+        if (!IsDrawingsOwnFile(CommonDialog1->FileName(), fullName)) break;
+        // The refused name stays the preset for the next showing.
+        platform::ShowMessageBox(kSameFileMessage, platform::kMbExclamation, m_sResultsTitle);
+      }
+
+      host::String fileName = CommonDialog1->FileName();
+      SaveSymbol(sheet, fileName, primitiveCount, primitives, definition);
+    } catch (const host::HostError& error) {
+      // Nothing here is expected to fail; if something does, the user still learns of it
+      // and the command still ends.
+      ReportHostError(error, kProcedure);
+    }
+  };
+  extract();
   igCommand1->Done(host::kTrue);
 }

@@ -10,15 +10,6 @@
 namespace symbol_extract {
 namespace {
 
-consteval std::array<std::uint8_t, 20> InterfaceResource(const platform::Guid& iid) {
-  std::array<std::uint8_t, 20> bytes{16, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(iid.data1 >> (8 * i));
-  for (int i = 0; i < 2; ++i) bytes[8 + i] = static_cast<std::uint8_t>(iid.data2 >> (8 * i));
-  for (int i = 0; i < 2; ++i) bytes[10 + i] = static_cast<std::uint8_t>(iid.data3 >> (8 * i));
-  for (int i = 0; i < 8; ++i) bytes[12 + i] = iid.data4[i];
-  return bytes;
-}
-
 constexpr std::size_t kWidth = 24;
 constexpr std::size_t kHeight = 23;
 
@@ -114,8 +105,8 @@ consteval std::array<std::uint8_t, kBitmapSize> BuildBitmap() {
   return bmp;
 }
 
-constexpr auto kIidExtract = InterfaceResource(IID__Extract);
-constexpr auto kIidExtractAllAsParts = InterfaceResource(IID__ExtractAllAsParts);
+constexpr auto kIidExtract = IID__Extract.ToResource();
+constexpr auto kIidExtractAllAsParts = IID__ExtractAllAsParts.ToResource();
 constexpr auto kExtractBitmap = BuildBitmap();
 
 constexpr platform::ResourceRecord kRecords[] = {

@@ -46,8 +46,9 @@ class frmSymbolExtract : public platform::Form, public platform::ICommandEvents 
   void ProcessParts(std::int32_t& primitiveCount, DrawingObjects& primitives,
                     std::int32_t& partNameCount, DrawingObjects& partNameBoxes, double& xmin,
                     double& ymin, double& xmax, double& ymax);
-  double min(double& a, double& b);
-  double max(double& a, double& b);
+  // The form's own min and max, named apart from std::min and std::max.
+  double Min(double& a, double& b);
+  double Max(double& a, double& b);
   bool FindDatum(double& x, double& y, host::String& message);
   std::int32_t ProcessLeaders(const DrawingObjects& partNameBoxes, const DrawingObjects& primitives,
                               host::String& messageText, host::VBool& warningFlag);

@@ -81,6 +81,9 @@ frmDoWhat::frmDoWhat()
       lblWarn(Label(*this)) {
   cmdCancel.Default(true);
   cmdCancel.Cancel(true);
+  cmdSymbol.Role(platform::ButtonRole::Symbol);
+  cmdLabel.Role(platform::ButtonRole::Label);
+  cmdCancel.Role(platform::ButtonRole::Cancel);
 }
 
 void frmDoWhat::ShowErrorMode() {

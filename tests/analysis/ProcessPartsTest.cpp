@@ -125,8 +125,8 @@ class MinMaxTest : public ProcessPartsTest, public ::testing::WithParamInterface
 // came back: on a tie both give b.
 TEST_P(MinMaxTest, GiveBOnATie) {
   double a = GetParam().a, b = GetParam().b;
-  EXPECT_EQ(std::signbit(form_.min(a, b)), GetParam().minNegative);
-  EXPECT_EQ(std::signbit(form_.max(a, b)), GetParam().maxNegative);
+  EXPECT_EQ(std::signbit(form_.Min(a, b)), GetParam().minNegative);
+  EXPECT_EQ(std::signbit(form_.Max(a, b)), GetParam().maxNegative);
   EXPECT_EQ(a, GetParam().a);
   EXPECT_EQ(b, GetParam().b);
 }
@@ -141,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Ties, MinMaxTest,
 
 TEST_F(ProcessPartsTest, MinAndMaxPickTheSmallerAndTheLarger) {
   double low = -2, high = 3;
-  EXPECT_EQ(form_.min(low, high), -2);
-  EXPECT_EQ(form_.min(high, low), -2);
-  EXPECT_EQ(form_.max(low, high), 3);
-  EXPECT_EQ(form_.max(high, low), 3);
+  EXPECT_EQ(form_.Min(low, high), -2);
+  EXPECT_EQ(form_.Min(high, low), -2);
+  EXPECT_EQ(form_.Max(low, high), 3);
+  EXPECT_EQ(form_.Max(high, low), 3);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // is ever written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -279,6 +281,51 @@ print(os.fsencode(report["drawing"]).hex(), os.fsencode(report["written"]).hex()
     return out;
   };
   EXPECT_EQ(check.out, hex(name) + " " + hex((box.Folder() / output).string()) + "\n");
+}
+
+// A report that fails at the end (here: the person at the terminal chose the report's
+// own file for the symbol) never hides the symbol written: "wrote" is printed, the
+// symbol stays, and the exit code is the report's own, 4.
+TEST(FileSafety, AReportThatFailsAtTheEndLeavesTheSymbolAndSaysSo) {
+  LimnerSandbox box;
+  box.Example("resistor.dxf");
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(box.Folder().c_str()) != 0) _exit(127);
+    setenv("LIMNER_REGISTRY", box.Registry().c_str(), 1);
+    // The line editor keeps the lines typed as its history, which a leak checker of a
+    // sanitizer build counts as leaked (only libc's wcsdup shows in its stack).
+    const fs::path suppressions = box.Folder() / "lsan.supp";
+    WriteBytes(suppressions, "leak:wcsdup\n");
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
+    execl(LIMNER_CLI_PATH, LIMNER_CLI_PATH, "extract", "resistor.dxf", "--choose", "symbol",
+          "--report", "chosen.sym", nullptr);
+    _exit(127);
+  }
+  std::string seen;
+  bool answered = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    if (std::chrono::steady_clock::now() > deadline) break;
+    pollfd request{master, POLLIN, 0};
+    if (poll(&request, 1, 1000) <= 0) continue;
+    char buffer[512];
+    const ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) break;  // the child has closed the terminal
+    seen.append(buffer, static_cast<std::size_t>(count));
+    if (!answered && seen.find("> ") != std::string::npos) {
+      answered = write(master, "chosen.sym\r", 11) == 11;
+    }
+  }
+  const int code = Wait(child);
+  close(master);
+  ASSERT_TRUE(answered) << seen;
+  EXPECT_EQ(code, 4) << seen;
+  EXPECT_NE(seen.find("wrote"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("report not written"), std::string::npos) << seen;
+  EXPECT_EQ(ReadSymbol(box.Folder() / "chosen.sym").properties["SymbolKind"], "2");
 }
 
 // Two extractions of different drawings into one path, at once, fifty times: every

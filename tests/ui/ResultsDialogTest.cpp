@@ -290,7 +290,22 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"WarningLabel", false, {ScriptedAnswer::Click(u"Extract Label")}, 7},
         AnswerCase{"WarningCancel", false, {ScriptedAnswer::Click(u"cmdCancel")}, 2},
         AnswerCase{"WarningClose", false, {ScriptedAnswer::Close()}, 0},
-        AnswerCase{"WarningNoAnswers", false, {}, 2}),
+        AnswerCase{"WarningNoAnswers", false, {}, 2},
+        // The form says which button is which, for answers that know no control names.
+        AnswerCase{"WarningSymbolRole",
+                   false,
+                   {ScriptedAnswer::ClickRole(platform::ButtonRole::Symbol)},
+                   6},
+        AnswerCase{
+            "WarningLabelRole", false, {ScriptedAnswer::ClickRole(platform::ButtonRole::Label)}, 7},
+        AnswerCase{"WarningCancelRole",
+                   false,
+                   {ScriptedAnswer::ClickRole(platform::ButtonRole::Cancel)},
+                   2},
+        AnswerCase{"ErrorHiddenSymbolRole",
+                   true,
+                   {ScriptedAnswer::ClickRole(platform::ButtonRole::Symbol)},
+                   2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultsDialogTest, EnlargedDialogKeepsItsMarginsAndComesBackAtThatSizeAndPlace) {

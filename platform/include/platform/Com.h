@@ -4,6 +4,7 @@
 // classes by ProgID or class identifier from libraries registered for the current
 // user, and the in-process table of classes a program registers itself.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,6 +46,21 @@ struct Guid {
   // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", either letter case.
   static std::optional<Guid> Parse(std::u16string_view text);
   std::u16string ToString() const;  // upper case, with braces
+
+  // An identifier as a library carries it in a resource: a 32-bit little-endian length,
+  // 16, then the identifier in memory order (its three first fields little-endian).
+  static constexpr std::size_t kResourceSize = 20;
+  constexpr std::array<std::uint8_t, kResourceSize> ToResource() const {
+    std::array<std::uint8_t, kResourceSize> bytes{16, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(data1 >> (8 * i));
+    for (int i = 0; i < 2; ++i) bytes[8 + i] = static_cast<std::uint8_t>(data2 >> (8 * i));
+    for (int i = 0; i < 2; ++i) bytes[10 + i] = static_cast<std::uint8_t>(data3 >> (8 * i));
+    for (int i = 0; i < 8; ++i) bytes[12 + i] = data4[i];
+    return bytes;
+  }
+  // Nothing when the bytes are not such a resource.
+  static std::optional<Guid> FromResource(std::string_view bytes);
+
   friend bool operator==(const Guid&, const Guid&) = default;
 };
 

@@ -58,6 +58,20 @@ std::optional<Guid> Guid::Parse(std::u16string_view text) {
   return guid;
 }
 
+std::optional<Guid> Guid::FromResource(std::string_view bytes) {
+  if (bytes.size() != kResourceSize) return std::nullopt;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (p[0] != 16 || p[1] != 0 || p[2] != 0 || p[3] != 0) return std::nullopt;
+  p += 4;
+  Guid guid;
+  guid.data1 = static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) |
+               static_cast<std::uint32_t>(p[3]) << 24;
+  guid.data2 = static_cast<std::uint16_t>(p[4] | p[5] << 8);
+  guid.data3 = static_cast<std::uint16_t>(p[6] | p[7] << 8);
+  for (int i = 0; i < 8; ++i) guid.data4[i] = p[8 + i];
+  return guid;
+}
+
 std::u16string Guid::ToString() const {
   constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   std::u16string text;

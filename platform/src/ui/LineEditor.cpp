@@ -3,7 +3,10 @@
 #include <histedit.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace platform::terminal {
 namespace {
@@ -21,10 +24,55 @@ namespace {
   return history;
 }
 
-const char* PromptOf(::EditLine* editor) {
+// What one EditLine call shares with the editor's callbacks.
+struct Session {
+  std::string prompt;
+  int input = -1;
+  bool cancelled = false;
+};
+
+Session& SessionOf(::EditLine* editor) {
   void* data = nullptr;
   el_get(editor, EL_CLIENTDATA, &data);
-  return static_cast<const std::string*>(data)->c_str();
+  return *static_cast<Session*>(data);
+}
+
+const char* PromptOf(::EditLine* editor) { return SessionOf(editor).prompt.c_str(); }
+
+std::optional<unsigned char> ReadByte(int fd) {
+  for (;;) {
+    unsigned char byte = 0;
+    const ssize_t count = read(fd, &byte, 1);
+    if (count == 1) return byte;
+    if (count < 0 && errno == EINTR) continue;
+    return std::nullopt;
+  }
+}
+
+// The editor's reads, one character (UTF-8) at a time. Ctrl-D ends the line as
+// cancelled here, before any key binding sees it: the editor binds the terminal's EOF
+// character again whenever it finds the terminal's settings changed, so a binding of
+// our own would not always hold.
+int ReadCharacter(::EditLine* editor, wchar_t* character) {
+  Session& session = SessionOf(editor);
+  const std::optional<unsigned char> lead = ReadByte(session.input);
+  if (!lead) return 0;
+  if (*lead == 0x04) {
+    session.cancelled = true;
+    return 0;
+  }
+  int extra = *lead >= 0xF0 ? 3 : *lead >= 0xE0 ? 2 : *lead >= 0xC0 ? 1 : 0;
+  std::uint32_t point = extra == 3   ? *lead & 0x07
+                        : extra == 2 ? *lead & 0x0F
+                        : extra == 1 ? *lead & 0x1F
+                                     : *lead;
+  for (; extra > 0; --extra) {
+    const std::optional<unsigned char> next = ReadByte(session.input);
+    if (!next) return 0;
+    point = (point << 6) | (*next & 0x3F);
+  }
+  *character = static_cast<wchar_t>(point);
+  return 1;
 }
 
 struct Streams {
@@ -52,8 +100,9 @@ std::optional<std::string> EditLine(int input, int output, const std::string& pr
   }
   ::EditLine* editor = el_init("limner", streams.in, streams.out, streams.out);
   if (!editor) return std::nullopt;
-  std::string shown = prompt;
-  el_set(editor, EL_CLIENTDATA, &shown);
+  Session session{prompt, in, false};
+  el_set(editor, EL_CLIENTDATA, &session);
+  el_set(editor, EL_GETCFN, ReadCharacter);
   el_set(editor, EL_PROMPT, PromptOf);
   el_set(editor, EL_EDITOR, "emacs");
   // The editor puts the terminal back itself when a signal arrives while it reads, and
@@ -62,17 +111,12 @@ std::optional<std::string> EditLine(int input, int output, const std::string& pr
   el_set(editor, EL_HIST, ::history, SharedHistory());
   el_set(editor, EL_ADDFN, "limner-complete", "complete a file name", _el_fn_complete);
   el_set(editor, EL_BIND, "^I", "limner-complete", nullptr);
-  // Ctrl-D cancels whatever was typed, as the prompt says; by default it would delete
-  // the next character, or list completions at the end of the line.
-  el_set(
-      editor, EL_ADDFN, "limner-cancel", "cancel the line",
-      +[](::EditLine*, int) -> unsigned char { return CC_EOF; });
-  el_set(editor, EL_BIND, "^D", "limner-cancel", nullptr);
 
   int count = 0;
   const char* read = el_gets(editor, &count);
   std::optional<std::string> line;
-  if (read && count > 0) {
+  // Ctrl-D cancels whatever was typed, as the prompt says.
+  if (read && count > 0 && !session.cancelled) {
     line = std::string(read, static_cast<std::size_t>(count));
     while (!line->empty() && (line->back() == '\n' || line->back() == '\r')) line->pop_back();
     if (!line->empty()) {

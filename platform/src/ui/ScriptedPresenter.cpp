@@ -28,6 +28,15 @@ bool ClickByNameOrCaption(Form& window, const std::u16string& value) {
   return false;
 }
 
+bool ClickByRole(Form& window, ButtonRole role) {
+  for (const auto& control : window.Controls()) {
+    if (control->Kind() == ControlKind::Button && control->IsActive() && control->Role() == role) {
+      return window.ClickControl(control->Name());
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 ScriptedAnswer ScriptedAnswer::SaveAs(std::u16string fileName) {
@@ -43,6 +52,13 @@ ScriptedAnswer ScriptedAnswer::Click(std::u16string control) {
   ScriptedAnswer answer;
   answer.kind = Kind::Click;
   answer.value = std::move(control);
+  return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::ClickRole(ButtonRole role) {
+  ScriptedAnswer answer;
+  answer.kind = Kind::ClickRole;
+  answer.role = role;
   return answer;
 }
 
@@ -139,6 +155,9 @@ void ScriptedPresenter::Apply(const ScriptedAnswer& answer, Form& window) {
   switch (answer.kind) {
     case ScriptedAnswer::Kind::Click:
       if (!ClickByNameOrCaption(window, answer.value)) Withdraw(window);
+      return;
+    case ScriptedAnswer::Kind::ClickRole:
+      if (!ClickByRole(window, answer.role)) Withdraw(window);
       return;
     case ScriptedAnswer::Kind::Enter:
       window.PressEnter();

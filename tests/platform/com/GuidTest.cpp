@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -56,6 +58,25 @@ TEST(Guid, RoundTripsEveryIdentityOfTheLibrary) {
         IID__ExtractAllAsParts, platform::IID_IClassFactory}) {
     EXPECT_EQ(Guid::Parse(guid.ToString()), guid) << platform::ToUtf8(guid.ToString());
   }
+}
+
+// The library writes its interface identifiers into a resource and the host reads them
+// back from the file: both sides go through this one layout.
+TEST(Guid, ResourceHoldsTheLengthThenTheFieldsLittleEndian) {
+  const auto bytes = kSample.ToResource();
+  EXPECT_EQ(bytes, (std::array<std::uint8_t, 20>{16,   0,    0,    0,    0xAE, 0x32, 0xBF,
+                                                 0xDD, 0x7F, 0x90, 0x9D, 0x4E, 0xA9, 0x15,
+                                                 0x88, 0xD3, 0xB7, 0x47, 0xA2, 0xD0}));
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(Guid::FromResource(text), kSample);
+  EXPECT_EQ(Guid::FromResource(text.substr(0, 19)), std::nullopt);
+  EXPECT_EQ(Guid::FromResource(text + '\0'), std::nullopt);
+  std::string wrongLength = text;
+  wrongLength[0] = 15;
+  EXPECT_EQ(Guid::FromResource(wrongLength), std::nullopt);
+  wrongLength[0] = 16;
+  wrongLength[2] = 1;
+  EXPECT_EQ(Guid::FromResource(wrongLength), std::nullopt);
 }
 
 }  // namespace

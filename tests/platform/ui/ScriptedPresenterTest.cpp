@@ -171,4 +171,19 @@ TEST_F(WindowRuntimeTest, ClickAnswerMayNameAButtonByItsCaption) {
   EXPECT_EQ(window.clicks, std::vector<std::u16string>{u"cmdGo"});
 }
 
+TEST_F(WindowRuntimeTest, RoleAnswerClicksTheButtonTheFormGaveThatRole) {
+  SmallWindow window(true, false);
+  window.FindControl(u"cmdStop")->Role(platform::ButtonRole::Label);
+  Answer({ScriptedAnswer::ClickRole(platform::ButtonRole::Label)});
+  window.ShowModal();
+  EXPECT_EQ(window.clicks, std::vector<std::u16string>{u"cmdStop"});
+}
+
+TEST_F(WindowRuntimeTest, RoleAnswerWithNoSuchButtonBacksOutWithEsc) {
+  SmallWindow window(true, false);
+  Answer({ScriptedAnswer::ClickRole(platform::ButtonRole::Symbol)});
+  window.ShowModal();
+  EXPECT_EQ(window.clicks, std::vector<std::u16string>{u"cmdStop"});
+}
+
 }  // namespace

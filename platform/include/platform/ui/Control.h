@@ -11,6 +11,10 @@ class Form;
 enum class ControlKind { Button, TextBox, PictureBox, Label };
 enum class ScrollBars { None, Horizontal, Vertical, Both };
 
+// What a button stands for to one who answers a window without seeing it (a script, a
+// batch run): the form says it, so such answers never depend on control names.
+enum class ButtonRole { None, Symbol, Label, Cancel };
+
 // One control of a form's window. Positions are left and top inside the window's
 // client area, sizes are outer sizes, all in twips. Controls are made by their form
 // (Form::AddControl) and live as long as it does.
@@ -52,6 +56,9 @@ class Control {
   bool Cancel() const { return cancel_; }
   void Cancel(bool value);
 
+  ButtonRole Role() const { return role_; }
+  void Role(ButtonRole value) { role_ = value; }
+
   bool MultiLine() const { return multiLine_; }
   void MultiLine(bool value) { multiLine_ = value; }
   platform::ScrollBars ScrollBars() const { return scrollBars_; }
@@ -78,6 +85,7 @@ class Control {
   double width_ = 0;
   double height_ = 0;
   std::u16string text_;
+  ButtonRole role_ = ButtonRole::None;
   bool visible_ = true;
   bool enabled_ = true;
   bool default_ = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/Presenter.h"
 
 namespace platform {
@@ -16,11 +17,13 @@ namespace platform {
 // optionally after resizing or moving the window. An answer that does not fit the
 // dialog it meets cancels that dialog.
 struct ScriptedAnswer {
-  enum class Kind { FileName, Cancel, Click, Enter, Escape, Close };
+  enum class Kind { FileName, Cancel, Click, ClickRole, Enter, Escape, Close };
 
   static ScriptedAnswer SaveAs(std::u16string fileName);
   static ScriptedAnswer CancelDialog();
   static ScriptedAnswer Click(std::u16string control);
+  // Clicks the window's active button that the form gave this role.
+  static ScriptedAnswer ClickRole(ButtonRole role);
   static ScriptedAnswer Enter();
   static ScriptedAnswer Escape();
   static ScriptedAnswer Close();
@@ -30,6 +33,7 @@ struct ScriptedAnswer {
 
   Kind kind = Kind::Cancel;
   std::u16string value;
+  ButtonRole role = ButtonRole::None;
   std::optional<double> width;
   std::optional<double> height;
   std::optional<double> left;
