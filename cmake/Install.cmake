@@ -9,6 +9,11 @@ set_target_properties(limner_platform KT380LMSymbolExtract PROPERTIES INSTALL_RP
 install(TARGETS limner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS limner_platform KT380LMSymbolExtract
   LIBRARY DESTINATION ${LIMNER_PRIVATE_LIBDIR} NAMELINK_SKIP)
+# The desktop windows: beside the platform library, which loads it from its own folder.
+if(TARGET limner_desktop)
+  set_target_properties(limner_desktop PROPERTIES INSTALL_RPATH "\$ORIGIN")
+  install(TARGETS limner_desktop LIBRARY DESTINATION ${LIMNER_PRIVATE_LIBDIR} NAMELINK_SKIP)
+endif()
 
 # The man page and the shell completions are written by the program from its own
 # help, so they never drift from it.

@@ -79,6 +79,11 @@ class DesktopWindows : public ::testing::Test {
     if (display_->Name().empty()) {
       GTEST_SKIP() << "no display for the desktop tests: " << display_->WhyNot();
     }
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer Qt cannot start on Xvfb: its keyboard library "
+                    "(libxkbcommon-x11) over-reads a key name of the server's keymap; the "
+                    "desktop window tests run in the plain build";
+#endif
     char pattern[] = "/tmp/limner-desktop-XXXXXX";
     folder_ = ::mkdtemp(pattern);
     for (const char* example : {"findings.dxf", "resistor.dxf"}) {
