@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "bench/BenchDrawing.h"
 #include "commands/frmSymbolExtract.h"
 #include "engine/host/Host.h"
 #include "engine/model/Model.h"
@@ -20,31 +21,6 @@ namespace {
 
 constexpr double kSpacing = 10;
 constexpr int kColumns = 100;
-
-// The host with an empty drawing open, removed with its folder afterwards.
-class BenchDrawing {
- public:
-  BenchDrawing() {
-    char pattern[] = "/tmp/limner-bench-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    host_.Reporter().Output(nullptr);
-    const auto file = folder_ / "drawing.dxf";
-    std::ofstream(file) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
-    host_.LoadDrawing(file);
-    builder_.emplace(host_.ActiveModel());
-  }
-  ~BenchDrawing() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  engine::Host& Host() { return host_; }
-  engine::Builder& Build() { return *builder_; }
-
- private:
-  std::filesystem::path folder_;
-  engine::Host host_;
-  std::optional<engine::Builder> builder_;
-};
 
 // Lines on a grid; every `leaderEvery`-th one gets a part name above it and a leader
 // from the name's box to the middle of the line. Nothing else is near enough to hit.

@@ -16,37 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchDrawing.h"
 #include "commands/frmSymbolExtract.h"
 #include "engine/host/Host.h"
 #include "engine/model/Model.h"
 #include "engine/testing/Builder.h"
 
 namespace {
-
-// The host with an empty drawing open, removed with its folder afterwards.
-class BenchDrawing {
- public:
-  BenchDrawing() {
-    char pattern[] = "/tmp/limner-bench-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    host_.Reporter().Output(nullptr);
-    const auto file = folder_ / "drawing.dxf";
-    std::ofstream(file) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
-    host_.LoadDrawing(file);
-    builder_.emplace(host_.ActiveModel());
-  }
-  ~BenchDrawing() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  engine::Host& Host() { return host_; }
-  engine::Builder& Build() { return *builder_; }
-
- private:
-  std::filesystem::path folder_;
-  engine::Host host_;
-  std::optional<engine::Builder> builder_;
-};
 
 double Seconds(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 #include "cli/SymbolPicture.h"
 #include "cli/SymbolSummary.h"
 #include "engine/dxf/DxfReader.h"
+#include "render/Picture.h"
 
 namespace cli {
 namespace {
@@ -24,33 +25,6 @@ constexpr int kInlinePictureSize = 240;
 std::string Lower(std::string text) {
   for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::string Html(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 std::string Base64(const std::string& bytes) {
@@ -274,7 +248,7 @@ std::string IndexHtml(const IndexContent& content) {
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>)"
-       << Html(content.title) << R"( - symbols</title>
+       << render::EscapeMarkup(content.title) << R"( - symbols</title>
 <style>
 :root { font-family: "DejaVu Sans", sans-serif; color: #222; background: #f4f4f4; }
 body { margin: 0; }
@@ -311,7 +285,7 @@ main { display: grid; grid-template-columns: repeat(auto-fill, minmax(170px, 1fr
 </head>
 <body>
 <header>
-<h1>)" << Html(content.title)
+<h1>)" << render::EscapeMarkup(content.title)
        << R"(</h1>
 <p id="summary">)"
        << Count(content.entries.size(), "file") << ": " << Count(symbols, "symbol") << ", "
@@ -329,28 +303,29 @@ main { display: grid; grid-template-columns: repeat(auto-fill, minmax(170px, 1fr
   for (const auto& e : content.entries) {
     std::string search = e.name + " " + e.kind + " " + e.className;
     for (const auto& c : e.connectors) search += " " + c;
-    page << "<article class=\"card\" data-file=\"" << Html(e.name) << "\" data-search=\""
-         << Html(Lower(search)) << "\">\n";
+    page << "<article class=\"card\" data-file=\"" << render::EscapeMarkup(e.name)
+         << "\" data-search=\"" << render::EscapeMarkup(Lower(search)) << "\">\n";
     if (!e.pictureSource.empty()) {
-      page << "<img src=\"" << Html(e.pictureSource) << "\" alt=\"" << Html(e.name)
-           << "\" loading=\"lazy\" width=\"" << kInlinePictureSize << "\" height=\""
-           << kInlinePictureSize << "\">\n";
+      page << "<img src=\"" << render::EscapeMarkup(e.pictureSource) << "\" alt=\""
+           << render::EscapeMarkup(e.name) << "\" loading=\"lazy\" width=\"" << kInlinePictureSize
+           << "\" height=\"" << kInlinePictureSize << "\">\n";
     }
-    page << "<h2>" << Html(e.name) << "</h2>\n<p><span class=\"kind " << Html(e.kind) << "\">"
-         << Html(e.kind) << "</span>";
-    if (!e.className.empty()) page << " <span class=\"class\">" << Html(e.className) << "</span>";
+    page << "<h2>" << render::EscapeMarkup(e.name) << "</h2>\n<p><span class=\"kind "
+         << render::EscapeMarkup(e.kind) << "\">" << render::EscapeMarkup(e.kind) << "</span>";
+    if (!e.className.empty())
+      page << " <span class=\"class\">" << render::EscapeMarkup(e.className) << "</span>";
     page << "</p>\n";
     if (!e.connectors.empty()) {
       page << "<p class=\"parts\">";
       for (const auto& c : e.connectors)
-        page << "<span>" << Html(c.empty() ? "\"\"" : c) << "</span>";
+        page << "<span>" << render::EscapeMarkup(c.empty() ? "\"\"" : c) << "</span>";
       page << "</p>\n";
     }
     if (!e.findings.empty()) {
       // Folded: a library's findings are often one long warning repeated.
       page << "<details class=\"findings\"><summary>" << e.findings.size()
            << (e.findings.size() == 1 ? " finding" : " findings") << "</summary><ul>";
-      for (const auto& f : e.findings) page << "<li>" << Html(f) << "</li>";
+      for (const auto& f : e.findings) page << "<li>" << render::EscapeMarkup(f) << "</li>";
       page << "</ul></details>\n";
     }
     page << "</article>\n";
@@ -359,8 +334,8 @@ main { display: grid; grid-template-columns: repeat(auto-fill, minmax(170px, 1fr
   if (!content.unwritten.empty()) {
     page << "<section id=\"unwritten\"><h2>Not written</h2><ul>\n";
     for (const auto& u : content.unwritten) {
-      page << "<li>" << Html(u.drawing) << ": " << Html(u.reason);
-      for (const auto& f : u.findings) page << "; " << Html(f);
+      page << "<li>" << render::EscapeMarkup(u.drawing) << ": " << render::EscapeMarkup(u.reason);
+      for (const auto& f : u.findings) page << "; " << render::EscapeMarkup(f);
       page << "</li>\n";
     }
     page << "</ul></section>\n";

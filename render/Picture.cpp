@@ -41,8 +41,11 @@ void SetColour(cairo_t* cr, Colour c) {
   cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
 
-std::string EscapeXml(const std::string& text) {
+}  // namespace
+
+std::string EscapeMarkup(const std::string& text) {
   std::string out;
+  out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
       case '&':
@@ -57,6 +60,9 @@ std::string EscapeXml(const std::string& text) {
       case '"':
         out += "&quot;";
         break;
+      case '\'':
+        out += "&#39;";
+        break;
       default:
         // XML 1.0 allows no control characters but tab and line ends.
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
@@ -68,6 +74,8 @@ std::string EscapeXml(const std::string& text) {
   }
   return out;
 }
+
+namespace {
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -373,12 +381,12 @@ std::string Picture::Svg() const {
   const auto root = out.find("<svg");
   const auto end = root == std::string::npos ? root : out.find('>', root);
   if (end != std::string::npos) {
-    std::string words = "\n<title>" + EscapeXml(scene_->caption.Text()) + "</title>\n";
+    std::string words = "\n<title>" + EscapeMarkup(scene_->caption.Text()) + "</title>\n";
     if (!scene_->partNames.empty()) {
       std::string names;
       for (const auto& name : scene_->partNames)
         names += (names.empty() ? "" : ", ") + ("\"" + name + "\"");
-      words += "<desc>connector parts: " + EscapeXml(names) + "</desc>\n";
+      words += "<desc>connector parts: " + EscapeMarkup(names) + "</desc>\n";
     }
     out.insert(end + 1, words);
   }

@@ -31,6 +31,10 @@ struct PartMark {
   std::string name;
 };
 
+// Text for XML and HTML alike: the reserved characters as entities, and the control
+// characters XML cannot hold (all but tab and line ends) as spaces.
+std::string EscapeMarkup(const std::string& text);
+
 struct Caption {
   std::string file;  // shown as given (usually the file's own name)
   std::string kind;  // "symbol", "label" or "unknown"
