@@ -67,7 +67,10 @@ class Terminal {
       if (poll(&request, 1, 200) <= 0) continue;
       char buffer[1024];
       const ssize_t count = read(master_, buffer, sizeof buffer);
-      if (count <= 0) return false;  // the child closed the terminal
+      if (count <= 0) {  // the child closed the terminal
+        closed_ = true;
+        return false;
+      }
       seen_.append(buffer, static_cast<std::size_t>(count));
     }
   }
@@ -79,7 +82,15 @@ class Terminal {
     // Drain what is left so that the child never blocks on a full terminal.
     SeeNext("\x01never\x01");
     int status = 0;
-    if (waitpid(child_, &status, WNOHANG) == 0) {
+    pid_t reaped = waitpid(child_, &status, WNOHANG);
+    // The terminal closes as the child exits, a moment before it can be reaped: a
+    // loaded machine must not turn that moment into a kill.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (reaped == 0 && closed_ && std::chrono::steady_clock::now() < deadline) {
+      usleep(10 * 1000);
+      reaped = waitpid(child_, &status, WNOHANG);
+    }
+    if (reaped == 0) {
       // Still there with its terminal open: stuck waiting for a key it never got.
       kill(child_, SIGKILL);
       waitpid(child_, &status, 0);
@@ -95,6 +106,7 @@ class Terminal {
   int master_ = -1;
   pid_t child_ = -1;
   bool exited_ = false;
+  bool closed_ = false;
   std::string seen_;
   std::size_t matched_ = 0;
 };
