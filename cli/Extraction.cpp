@@ -70,23 +70,18 @@ std::shared_ptr<platform::Presenter> ChoosePresenter(const ExtractionJob& job,
   return batch;
 }
 
-// The file the command had the host write: the answer of the last save dialog, when
-// it is there and the library did not report that the host failed to write it.
-std::optional<std::string> WrittenFile(const std::vector<platform::DialogEntry>& dialogs,
-                                       const std::vector<engine::ErrorReport>& reports) {
-  for (const auto& report : reports) {
-    if (report.procedure == u"SaveSymbol") return std::nullopt;
-  }
-  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-    if (const auto* save = std::get_if<platform::SaveDialogEntry>(&*it)) {
-      if (!save->answer || save->answer->empty()) return std::nullopt;
-      const std::filesystem::path file = platform::ToFileName(*save->answer);
-      std::error_code error;
-      if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-      return std::filesystem::absolute(file).lexically_normal().string();
-    }
+// The symbol file the host published whole for the command, as the host recorded it.
+std::optional<std::string> WrittenFile(const engine::DocumentCollection& documents) {
+  const auto& publications = documents.Publications();
+  for (auto it = publications.rbegin(); it != publications.rend(); ++it) {
+    if (it->completed) return std::filesystem::absolute(it->file).lexically_normal().string();
   }
   return std::nullopt;
+}
+
+// The host was asked for a symbol file and none reached the disk whole.
+bool WriteFailed(const engine::DocumentCollection& documents) {
+  return !documents.Publications().empty();
 }
 
 Fact DialogFact(const platform::DialogEntry& entry) {
@@ -108,12 +103,9 @@ Fact DialogFact(const platform::DialogEntry& entry) {
 std::pair<Status, std::string> WhyNotWritten(const ExtractionJob& job, int selected,
                                              const std::vector<platform::DialogEntry>& dialogs,
                                              const std::vector<engine::ErrorReport>& reports,
+                                             const engine::DocumentCollection& documents,
                                              const std::string& refusal) {
-  for (const auto& report : reports) {
-    if (report.procedure == u"SaveSymbol") {
-      return {Status::NotWritten, "the symbol file could not be written"};
-    }
-  }
+  if (WriteFailed(documents)) return {Status::NotWritten, "the symbol file could not be written"};
   if (!refusal.empty()) return {Status::NotWritten, refusal};
   for (const auto& entry : dialogs) {
     if (const auto* box = std::get_if<platform::MessageBoxEntry>(&entry)) {
@@ -276,7 +268,7 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   report.leftOut = source.leftOut;
   report.dialogs = runtime.Journal().Entries();
   report.errorReports = host.Reporter().Reports();
-  report.written = WrittenFile(report.dialogs, report.errorReports);
+  report.written = WrittenFile(*host.Documents());
   outcome.report = ToJson(report);
 
   const auto& traces = host.Reporter().Traces();
@@ -312,8 +304,9 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
       }
     }
   } else {
-    auto [status, reason] = WhyNotWritten(job, selected, report.dialogs, report.errorReports,
-                                          batch ? batch->Refusal() : std::string());
+    auto [status, reason] =
+        WhyNotWritten(job, selected, report.dialogs, report.errorReports, *host.Documents(),
+                      batch ? batch->Refusal() : std::string());
     outcome.status = status;
     outcome.reason = std::move(reason);
     say(Kind::Error, "not written: " + outcome.reason);

@@ -58,6 +58,7 @@ void Document::Save() {
   saved.customProperties = model_->CustomProperties();
   const auto collection = collection_.lock();
   WriteDrawingFile(saved, file_, u"Document", collection && collection->ReplaceReadOnly());
+  if (staged_ && collection) collection->RecordPublished(file_);
   staged_ = false;
   drawing_ = std::move(saved);
 }

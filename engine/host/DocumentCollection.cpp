@@ -125,4 +125,14 @@ std::shared_ptr<Document> DocumentCollection::Load(const std::filesystem::path& 
   return document;
 }
 
+void DocumentCollection::RecordPublished(const std::filesystem::path& file) {
+  for (auto it = publications_.rbegin(); it != publications_.rend(); ++it) {
+    if (it->file == file) {
+      it->completed = true;
+      return;
+    }
+  }
+  publications_.push_back({file, true});
+}
+
 }  // namespace engine

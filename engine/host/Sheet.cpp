@@ -26,6 +26,9 @@ Sheet::Sheet(std::shared_ptr<Model> model) : model_(std::move(model)) {}
 
 void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObjectPtr>& primitives,
                             double& x, double& y, host::String& fileName) {
+  // Recorded first: whatever refuses the write below, the program learns it was asked.
+  const auto collection = collection_.lock();
+  if (collection) collection->RecordAttempt(ToPath(fileName));
   if (count < 1) Raise(platform::kErrInvalidArgument, u"there are no primitives to write");
   if (static_cast<std::size_t>(count) > primitives.size()) {
     Raise(platform::kErrSubscriptOutOfRange,
@@ -45,7 +48,6 @@ void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObject
   if (fileName.empty()) Raise(platform::kErrInvalidArgument, u"no file name was given");
 
   const std::filesystem::path file = ToPath(fileName);
-  const auto collection = collection_.lock();
   const bool replaceReadOnly = collection && collection->ReplaceReadOnly();
   dxf::Drawing symbol = ExportSymbol(*model_, chosen, x, y);
   // The reader takes names the writer would refuse; a symbol is written all the same.

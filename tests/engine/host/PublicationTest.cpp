@@ -109,6 +109,40 @@ TEST_F(Publication, NothingIsPublishedWithoutASave) {
   }
 }
 
+// What the program reads to say "wrote": the record completes only when the whole file
+// reached the disk, never because an old file happens to stand at that path.
+TEST_F(Publication, TheRecordSaysWhetherTheWholeFileWasPublished) {
+  struct Case {
+    const char* what;
+    std::function<void(Publication&)> after;
+    bool completed;
+  };
+  const Case cases[] = {
+      {"closed with saving", [](Publication& p) { p.OpenTarget()->Close(host::kTrue); }, true},
+      {"closed without saving", [](Publication& p) { p.OpenTarget()->Close(host::kFalse); }, false},
+      {"never opened", [](Publication&) {}, false},
+      {"saving failed",
+       [](Publication& p) {
+         auto document = p.OpenTarget();
+         std::filesystem::permissions(p.target_, std::filesystem::perms::owner_read);
+         EXPECT_THROW(document->Close(host::kTrue), host::HostError);
+         document->Close(host::kFalse);
+         std::filesystem::permissions(p.target_, std::filesystem::perms::owner_all);
+       },
+       false},
+  };
+  std::size_t asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage();
+    c.after(*this);
+    const auto& record = host_.Documents()->Publications();
+    ASSERT_EQ(record.size(), ++asked);
+    EXPECT_EQ(record.back().file, target_);
+    EXPECT_EQ(record.back().completed, c.completed);
+  }
+}
+
 TEST_F(Publication, OpeningGivesTheStagedDocumentWithoutReadingTheFile) {
   Stage();
   // What is on disk is no drawing at all: reading it would raise.

@@ -11,6 +11,14 @@ namespace engine {
 
 class Document;
 
+// A symbol file the host was asked to write: whether its whole file (geometry and
+// properties) reached the disk. The program reads this instead of guessing from what
+// the command reported.
+struct Publication {
+  std::filesystem::path file;
+  bool completed = false;
+};
+
 // The open documents and which of them is active.
 class DocumentCollection : public host::IDocuments,
                            public std::enable_shared_from_this<DocumentCollection> {
@@ -43,6 +51,12 @@ class DocumentCollection : public host::IDocuments,
   // Staged and not yet opened.
   const std::vector<std::shared_ptr<Document>>& StagedItems() const { return staged_; }
 
+  // Every symbol the host was asked to write, in order; an entry completes when its
+  // staged document is saved.
+  const std::vector<Publication>& Publications() const { return publications_; }
+  void RecordAttempt(const std::filesystem::path& file) { publications_.push_back({file, false}); }
+  void RecordPublished(const std::filesystem::path& file);
+
   // Whether saving may replace a read-only file (the user asked to force it).
   bool ReplaceReadOnly() const { return replaceReadOnly_; }
   void SetReplaceReadOnly(bool value) { replaceReadOnly_ = value; }
@@ -54,6 +68,7 @@ class DocumentCollection : public host::IDocuments,
 
   std::vector<std::shared_ptr<Document>> documents_;
   std::vector<std::shared_ptr<Document>> staged_;
+  std::vector<Publication> publications_;
   bool replaceReadOnly_ = false;
   std::shared_ptr<Document> active_;
 };
