@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -55,5 +57,15 @@ std::optional<RawValue> QueryValue(platform::HKEY key, const char16_t* name);
 std::vector<platform::BYTE> Bytes(std::u16string_view text);  // UTF-16LE
 std::vector<platform::BYTE> Bytes(std::string_view text);     // as they stand
 std::vector<platform::BYTE> DwordBytes(std::int32_t value);   // little-endian
+
+// A test with a registry of its own and its key "Settings" open.
+class SettingsKeyTest : public testing::Test {
+ protected:
+  void SetUp() override { CreateKey(key_, u"Settings"); }
+  platform::HKEY Settings() const { return key_.Get(); }
+
+  TempRegistry registry_;
+  Key key_;
+};
 
 }  // namespace test_support

@@ -11,14 +11,7 @@ namespace {
 
 using namespace platform;
 
-class RegistryUpdate : public testing::Test {
- protected:
-  void SetUp() override { CreateKey(key_, u"Settings"); }
-  HKEY Settings() const { return key_.Get(); }
-
-  TempRegistry registry_;
-  Key key_;
-};
+class RegistryUpdate : public SettingsKeyTest {};
 
 TEST_F(RegistryUpdate, ChangesTakeEffectTogether) {
   EXPECT_EQ(RegUpdateAtomically([&] {

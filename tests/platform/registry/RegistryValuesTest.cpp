@@ -11,14 +11,7 @@ namespace {
 
 using namespace platform;
 
-class RegistryValues : public testing::Test {
- protected:
-  void SetUp() override { CreateKey(key_, u"Settings"); }
-  HKEY Settings() const { return key_.Get(); }
-
-  TempRegistry registry_;
-  Key key_;
-};
+class RegistryValues : public SettingsKeyTest {};
 
 TEST_F(RegistryValues, QueryReportsSizeTypeAndShortBuffers) {
   ASSERT_EQ(SetValue(Settings(), u"Name", REG_SZ, Bytes(std::u16string_view(u"abcdef\0", 7))),
