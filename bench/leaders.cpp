@@ -12,10 +12,10 @@
 #include <optional>
 
 #include "bench/BenchDrawing.h"
-#include "commands/frmSymbolExtract.h"
 #include "engine/host/Host.h"
 #include "engine/model/Model.h"
 #include "engine/testing/Builder.h"
+#include "form/frmSymbolExtract.h"
 
 namespace {
 

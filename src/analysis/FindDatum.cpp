@@ -1,7 +1,7 @@
 #include "analysis/LayerNames.h"
 #include "analysis/Paragraphs.h"
 #include "analysis/SelectionWalk.h"
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 #include "support/ErrorReporting.h"
 
 namespace {

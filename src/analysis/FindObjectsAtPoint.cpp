@@ -1,7 +1,7 @@
 #include "analysis/HitCandidates.h"
 #include "analysis/HitTolerance.h"
-#include "analysis/ObjectRequired.h"
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
+#include "support/ObjectRequired.h"
 
 namespace {
 

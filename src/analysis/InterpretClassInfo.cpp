@@ -1,10 +1,10 @@
 #include <iterator>
 #include <optional>
 
-#include "analysis/ObjectRequired.h"
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 #include "platform/Strings.h"
 #include "support/ErrorReporting.h"
+#include "support/ObjectRequired.h"
 
 namespace {
 

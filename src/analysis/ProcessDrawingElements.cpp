@@ -1,7 +1,7 @@
 #include "analysis/LayerNames.h"
 #include "analysis/NumberText.h"
 #include "analysis/Paragraphs.h"
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "analysis/HitCandidates.h"
 #include "analysis/LayerNames.h"
-#include "analysis/ObjectRequired.h"
 #include "analysis/SelectionWalk.h"
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 #include "support/ErrorReporting.h"
+#include "support/ObjectRequired.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "analysis/LayerNames.h"
 #include "analysis/SelectionWalk.h"
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 #include "support/ErrorReporting.h"
 
 namespace {

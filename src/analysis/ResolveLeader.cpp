@@ -1,8 +1,8 @@
 #include "analysis/LayerNames.h"
-#include "analysis/ObjectRequired.h"
 #include "analysis/Paragraphs.h"
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 #include "support/ErrorReporting.h"
+#include "support/ObjectRequired.h"
 
 namespace {
 

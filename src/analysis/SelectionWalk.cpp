@@ -1,7 +1,7 @@
 #include "analysis/SelectionWalk.h"
 
-#include "analysis/ObjectRequired.h"
 #include "support/ErrorReporting.h"
+#include "support/ObjectRequired.h"
 
 host::SelectSetPtr ActiveSelectSetOf(const host::RadApplicationPtr& radApp) {
   host::SelectSetPtr set = RequireObject(radApp).ActiveSelectSet();

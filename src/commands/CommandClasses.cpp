@@ -3,7 +3,7 @@
 #include "commands/ClassIdentity.h"
 #include "commands/CommandClassObject.h"
 #include "commands/frmExtractAllAsParts.h"
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 
 using namespace symbol_extract;
 

@@ -3,7 +3,7 @@
 // way out.
 #include "commands/HostObjects.h"
 #include "commands/SameFile.h"
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 #include "platform/Strings.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ErrorReporting.h"

@@ -1,9 +1,8 @@
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 
 #include "commands/FormControls.h"
 #include "commands/HiddenFormSettings.h"
 #include "commands/HostObjects.h"
-#include "ui/ShowResultsDialog.h"
 
 frmSymbolExtract::frmSymbolExtract()
     : platform::Form(HiddenFormSettings()),
@@ -28,9 +27,4 @@ void frmSymbolExtract::QueryUnload(std::int16_t&, std::int16_t unloadMode) {
   if (unloadMode != platform::kFormControlMenu) return;
   HostApplicationOf(*igCommand1)->RADApplication()->Interactive(host::kTrue);
   igCommand1->Done(host::kTrue);
-}
-
-std::int32_t frmSymbolExtract::ShowResultsDialog(host::String& text, host::String& title,
-                                                 host::VBool& errorFlag) {
-  return ::ShowResultsDialog(*this, *m_oLimnerApp, text, title, errorFlag);
 }

@@ -1,6 +1,6 @@
-#include "analysis/ObjectRequired.h"
-#include "commands/frmSymbolExtract.h"
 #include "features/ConnectorAttributes.h"
+#include "form/frmSymbolExtract.h"
+#include "support/ObjectRequired.h"
 
 void frmSymbolExtract::CreateConnFeatureDefAttributeSet(const host::DrawingObjectPtr& object) {
   try {

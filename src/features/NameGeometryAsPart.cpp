@@ -1,9 +1,9 @@
 #include <array>
 
-#include "analysis/ObjectRequired.h"
-#include "commands/frmSymbolExtract.h"
 #include "features/ConnectorAttributes.h"
+#include "form/frmSymbolExtract.h"
 #include "platform/ui/MessageBox.h"
+#include "support/ObjectRequired.h"
 
 namespace {
 

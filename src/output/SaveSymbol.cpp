@@ -1,4 +1,4 @@
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 #include "support/ErrorReporting.h"
 
 void frmSymbolExtract::SaveSymbol(host::SheetPtr& sheet, host::String& fileName,

@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 #include "host/Components.h"
 #include "host/SymbolPropertiesEditor.h"
 #include "support/CreateTypedObject.h"

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "form/frmSymbolExtract.h"
 #include "platform/ui/WindowRuntime.h"
 #include "ui/RegistryTools.h"
 #include "ui/frmDoWhat.h"
@@ -61,4 +62,9 @@ std::int32_t ShowResultsDialog(platform::Form& owner, host::ILimnerApplication& 
 
   dialog->Unload();
   return result;
+}
+
+std::int32_t frmSymbolExtract::ShowResultsDialog(host::String& text, host::String& title,
+                                                 host::VBool& errorFlag) {
+  return ::ShowResultsDialog(*this, *m_oLimnerApp, text, title, errorFlag);
 }

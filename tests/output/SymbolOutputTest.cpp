@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 #include "host/Components.h"
 #include "host/SymbolPropertiesEditor.h"
 #include "platform/Com.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/frmSymbolExtract.h"
 #include "engine/host/Host.h"
 #include "engine/model/Model.h"
 #include "engine/testing/Builder.h"
 #include "engine/testing/Faults.h"
+#include "form/frmSymbolExtract.h"
 #include "platform/ui/DialogJournal.h"
 #include "support/TempFolder.h"
 

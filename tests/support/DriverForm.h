@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "commands/frmSymbolExtract.h"
+#include "form/frmSymbolExtract.h"
 
 class DriverForm : public frmSymbolExtract {
  public:

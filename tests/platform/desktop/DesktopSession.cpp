@@ -1,4 +1,4 @@
-#include "desktop/DesktopSession.h"
+#include "platform/desktop/DesktopSession.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "analysis/ClassTextCollection.h"
+#include "form/ClassTextCollection.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/ClassTextCollection.h"
-#include "analysis/SymbolDefinition.h"
+#include "form/ClassTextCollection.h"
+#include "form/SymbolDefinition.h"
 #include "host/Document.h"
 #include "host/HostApplication.h"
 #include "platform/controls/CommandControl.h"
@@ -18,8 +18,10 @@ class HitCandidates;
 // The hidden form of the extraction command. It is never shown: it holds the command
 // control that drives the command, the save dialog, the state that the extraction's
 // procedures share, and it owns the results dialog. The procedures of the analysis,
-// the connector features and the output are its methods, each defined in the folder
-// of its subsystem.
+// the connector features, the output and the results dialog are its methods, each
+// defined in the folder of its subsystem; the command's own events are in commands/.
+// The declaration has a folder of its own so that each of them includes it and none
+// has to include commands/.
 class frmSymbolExtract : public platform::Form, public platform::ICommandEvents {
  public:
   frmSymbolExtract();

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "desktop/DesktopSession.h"
+#include "platform/desktop/DesktopSession.h"
 
 namespace {
 

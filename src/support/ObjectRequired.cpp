@@ -1,4 +1,4 @@
-#include "analysis/ObjectRequired.h"
+#include "support/ObjectRequired.h"
 
 host::HostError ObjectVariableNotSet() {
   return host::HostError(kErrObjectVariableNotSet, u"KT380LMSymbolExtract",

@@ -7,8 +7,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "desktop/DesktopSession.h"
 #include "engine/host/LimnerApplication.h"
+#include "platform/desktop/DesktopSession.h"
 #include "support/TempRegistry.h"
 #include "ui/RegistryTools.h"
 
