@@ -246,7 +246,12 @@ std::array<Vec2, 4> TextBoxCorners(const dxf::MText& text) {
 
 Shape EntityShape(const dxf::Entity& entity) {
   Shape shape;
-  std::visit(
+  AddEntityShape(entity, shape);
+  return shape;
+}
+
+void AddEntityShape(const dxf::Entity& entity, Shape& shape) {
+  dxf::Visit(
       [&](const auto& e) {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, dxf::Line>) {
@@ -295,7 +300,6 @@ Shape EntityShape(const dxf::Entity& entity) {
         }
       },
       entity.data);
-  return shape;
 }
 
 }  // namespace engine
