@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,9 +41,16 @@ class Model : public std::enable_shared_from_this<Model> {
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;
 
-  const std::vector<host::DrawingObjectPtr>& Objects() const { return objects_; }
+  const std::vector<host::DrawingObjectPtr>& Objects() {
+    MakeDeferredObjects();
+    return objects_;
+  }
   // Every object of the drawing, each group before its members, in drawing order.
-  std::vector<host::DrawingObjectPtr> AllObjects() const;
+  std::vector<host::DrawingObjectPtr> AllObjects();
+  // `make` adds the model's first objects when they are first needed: a model that is
+  // only opened for its properties (a symbol given them) never makes them. Every
+  // member that reaches the objects makes them first, so nothing else can tell.
+  void DeferObjects(std::function<void(Model&)> make) { deferred_ = std::move(make); }
 
   // Makes the drawing object for an entity (any kind of dxf::EntityData) and appends
   // it to model space. XDATA of the form the symbol writer uses (a 1000 name, then one
@@ -110,12 +118,18 @@ class Model : public std::enable_shared_from_this<Model> {
   const std::vector<std::string>& Notes() const { return notes_; }
 
   // Engine internals: the top-level list that Convert and Ungroup edit in place.
-  std::vector<host::DrawingObjectPtr>& MutableObjects() { return objects_; }
+  std::vector<host::DrawingObjectPtr>& MutableObjects() {
+    MakeDeferredObjects();
+    return objects_;
+  }
   // Drops the object from every selection set of this model.
   void Deselect(const host::IDrawingObject* object);
 
  private:
   Model();
+  void MakeDeferredObjects();
+
+  std::function<void(Model&)> deferred_;
   std::vector<host::DrawingObjectPtr> objects_;
   DrawingHeader header_;
   std::vector<dxf::Layer> layers_;
