@@ -37,7 +37,7 @@ std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> shared) {
   model->Header() = {drawing.version, drawing.codepage, drawing.insUnits, drawing.insBase};
   model->Layers() = drawing.layers;
   model->Linetypes() = drawing.linetypes;
-  model->Blocks() = drawing.blocks;
+  model->ShareBlocks(std::shared_ptr<const std::vector<dxf::Block>>(shared, &drawing.blocks));
   model->CustomProperties() = drawing.customProperties;
 
   model->DeferObjects([shared](Model& m) { AddObjectsOf(shared, m); });

@@ -154,8 +154,16 @@ const dxf::Layer* Model::FindLayer(std::string_view name) const {
   return FindByName(layers_, name);
 }
 
+std::vector<dxf::Block>& Model::Blocks() {
+  if (sharedBlocks_) {
+    blocks_ = *sharedBlocks_;
+    sharedBlocks_.reset();
+  }
+  return blocks_;
+}
+
 const dxf::Block* Model::FindBlock(std::string_view name) const {
-  return FindByName(blocks_, name);
+  return FindByName(Blocks(), name);
 }
 
 std::shared_ptr<host::ISelectSet> Model::ActiveSelectSet() { return selection_; }

@@ -83,8 +83,13 @@ class Model : public std::enable_shared_from_this<Model> {
   std::vector<std::string>& Linetypes() { return linetypes_; }
   const std::vector<std::string>& Linetypes() const { return linetypes_; }
   // Block definitions, kept as the DXF gives them, for Convert and for export.
-  std::vector<dxf::Block>& Blocks() { return blocks_; }
-  const std::vector<dxf::Block>& Blocks() const { return blocks_; }
+  // Changing the blocks takes a copy of shared ones first.
+  std::vector<dxf::Block>& Blocks();
+  const std::vector<dxf::Block>& Blocks() const { return sharedBlocks_ ? *sharedBlocks_ : blocks_; }
+  // The blocks of the drawing read (BuildModel), shared until Blocks() is changed.
+  void ShareBlocks(std::shared_ptr<const std::vector<dxf::Block>> blocks) {
+    sharedBlocks_ = std::move(blocks);
+  }
   const dxf::Block* FindBlock(std::string_view name) const;
   // The document's custom properties (tag, value), UTF-8.
   std::vector<std::pair<std::string, std::string>>& CustomProperties() { return properties_; }
@@ -135,6 +140,7 @@ class Model : public std::enable_shared_from_this<Model> {
   std::vector<dxf::Layer> layers_;
   std::vector<std::string> linetypes_;
   std::vector<dxf::Block> blocks_;
+  std::shared_ptr<const std::vector<dxf::Block>> sharedBlocks_;
   std::vector<std::pair<std::string, std::string>> properties_;
   std::shared_ptr<SelectSet> selection_;
   std::vector<std::weak_ptr<SelectSet>> sets_;
