@@ -1,5 +1,7 @@
 #include "engine/host/Document.h"
 
+#include <utility>
+
 #include "engine/host/DocumentCollection.h"
 #include "engine/host/DocumentProperties.h"
 #include "engine/host/DrawingFiles.h"
@@ -54,13 +56,19 @@ void Document::RaiseIfClosed() const {
 }
 
 void Document::Save() {
-  dxf::Drawing saved = drawing_;
-  saved.customProperties = model_->CustomProperties();
+  // The current properties take the place of the ones read while the drawing is
+  // written, rather than written from a copy of the whole drawing; a failed write puts
+  // the old ones back, so the document keeps what its file holds.
+  auto previous = std::exchange(drawing_.customProperties, model_->CustomProperties());
   const auto collection = collection_.lock();
-  WriteDrawingFile(saved, file_, u"Document", collection && collection->ReplaceReadOnly());
+  try {
+    WriteDrawingFile(drawing_, file_, u"Document", collection && collection->ReplaceReadOnly());
+  } catch (...) {
+    drawing_.customProperties = std::move(previous);
+    throw;
+  }
   if (staged_ && collection) collection->RecordPublished(file_);
   staged_ = false;
-  drawing_ = std::move(saved);
 }
 
 }  // namespace engine
