@@ -246,7 +246,7 @@ std::array<Vec2, 4> TextBoxCorners(const dxf::MText& text) {
 
 Shape EntityShape(const dxf::Entity& entity) {
   Shape shape;
-  std::visit(
+  dxf::Visit(
       [&](const auto& e) {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, dxf::Line>) {

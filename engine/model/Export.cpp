@@ -81,7 +81,7 @@ class SymbolWriter {
 
   std::vector<std::size_t> WriteComposite(const CompositeObject& composite, int depth) {
     dxf::Entity entity = composite.Entity();
-    auto& insert = std::get<dxf::Insert>(entity.data);
+    auto& insert = dxf::Get<dxf::Insert>(entity.data);
     if (!model_.FindBlock(insert.block)) {
       RaiseInvalid(u"The block \"" + platform::FromUtf8(insert.block) + u"\" is not defined");
     }
@@ -103,7 +103,7 @@ class SymbolWriter {
   void UseEntity(const dxf::Entity& entity) {
     UseLayer(entity.common.layer);
     if (!entity.common.linetype.empty()) linetypes_.insert(entity.common.linetype);
-    if (const auto* insert = std::get_if<dxf::Insert>(&entity.data)) {
+    if (const auto* insert = dxf::GetIf<dxf::Insert>(&entity.data)) {
       blockQueue_.push_back(insert->block);
     }
   }

@@ -61,22 +61,17 @@ class ObjectGeometry : public host::IGeometry {
 };
 
 ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model, dxf::Entity entity) {
-  switch (entity.data.index()) {
-    case 0:  // Line
-      return std::make_shared<LineObject>(model, std::move(entity));
-    case 1:  // Point
-      return std::make_shared<PointObject>(model, std::move(entity));
-    case 2:  // Text
-    case 3:  // MText
-      return std::make_shared<TextBoxObject>(model, std::move(entity));
-    default:
-      return std::make_shared<EntityObject>(model, std::move(entity));
+  if (dxf::Holds<dxf::Line>(entity.data)) {
+    return std::make_shared<LineObject>(model, std::move(entity));
   }
+  if (dxf::Holds<dxf::Point>(entity.data)) {
+    return std::make_shared<PointObject>(model, std::move(entity));
+  }
+  if (dxf::Holds<dxf::Text>(entity.data) || dxf::Holds<dxf::MText>(entity.data)) {
+    return std::make_shared<TextBoxObject>(model, std::move(entity));
+  }
+  return std::make_shared<EntityObject>(model, std::move(entity));
 }
-static_assert(std::is_same_v<std::variant_alternative_t<0, dxf::EntityData>, dxf::Line>);
-static_assert(std::is_same_v<std::variant_alternative_t<1, dxf::EntityData>, dxf::Point>);
-static_assert(std::is_same_v<std::variant_alternative_t<2, dxf::EntityData>, dxf::Text>);
-static_assert(std::is_same_v<std::variant_alternative_t<3, dxf::EntityData>, dxf::MText>);
 
 }  // namespace
 
@@ -221,7 +216,7 @@ EntityObject::EntityObject(std::weak_ptr<Model> model, dxf::Entity entity)
 }
 
 std::int32_t EntityObject::Kind() const {
-  return std::visit(
+  return dxf::Visit(
       [](const auto& e) -> std::int32_t {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, dxf::Line>) return LineType;
@@ -268,9 +263,9 @@ double PointObject::y() {
 
 void TextBoxObject::GetOrigin(double& x, double& y, double& z) {
   Enter(u"GetOrigin");
-  const dxf::Vec3 origin = std::holds_alternative<dxf::Text>(entity_.data)
-                               ? TextOrigin(std::get<dxf::Text>(entity_.data))
-                               : std::get<dxf::MText>(entity_.data).insert;
+  const dxf::Vec3 origin = dxf::Holds<dxf::Text>(entity_.data)
+                               ? TextOrigin(dxf::Get<dxf::Text>(entity_.data))
+                               : dxf::Get<dxf::MText>(entity_.data).insert;
   x = origin.x;
   y = origin.y;
   z = origin.z;
@@ -278,10 +273,10 @@ void TextBoxObject::GetOrigin(double& x, double& y, double& z) {
 
 host::String TextBoxObject::Text() {
   Enter(u"Text");
-  if (const auto* text = std::get_if<dxf::Text>(&entity_.data)) {
+  if (const auto* text = dxf::GetIf<dxf::Text>(&entity_.data)) {
     return platform::FromUtf8(ShownText(*text));
   }
-  return platform::FromUtf8(std::get<dxf::MText>(entity_.data).plainText);
+  return platform::FromUtf8(dxf::Get<dxf::MText>(entity_.data).plainText);
 }
 
 // ---- GroupObject ----
@@ -401,14 +396,14 @@ std::vector<ObjectPtr> CompositeObject::Pieces(int depth) const {
     for (int column = 0; column < columns; ++column) {
       const Affine2 cell = outer_ * InsertCellTransform(insert, block->base, column, row);
       for (const auto& e : block->entities) {
-        if (const auto* text = std::get_if<dxf::Text>(&e.data)) {
+        if (const auto* text = dxf::GetIf<dxf::Text>(&e.data)) {
           // Attribute definitions are templates; the insert's attributes are drawn.
           if (text->isAttributeDefinition) continue;
         }
         dxf::Entity copy = e;
         if (copy.common.layer == "0") copy.common.layer = layer;
         PlacedEntity placed = WorldEntity(copy);
-        if (std::holds_alternative<dxf::Insert>(placed.entity.data)) {
+        if (dxf::Holds<dxf::Insert>(placed.entity.data)) {
           pieces.push_back(std::make_shared<CompositeObject>(model_, std::move(placed.entity),
                                                              cell * placed.outer));
         } else {
@@ -439,7 +434,7 @@ std::vector<ObjectPtr> CompositeObject::Pieces(int depth) const {
 
 ObjectPtr MakeObject(const std::weak_ptr<Model>& model, const dxf::Entity& entity) {
   PlacedEntity placed = WorldEntity(entity);
-  if (std::holds_alternative<dxf::Insert>(placed.entity.data)) {
+  if (dxf::Holds<dxf::Insert>(placed.entity.data)) {
     return std::make_shared<CompositeObject>(model, std::move(placed.entity), placed.outer);
   }
   return MakeWorldObject(model, std::move(placed.entity));

@@ -164,7 +164,7 @@ class CompositeObject : public ObjectBase {
   // attributes as text boxes. Pieces on layer "0" take the insert's layer.
   std::vector<ObjectPtr> Pieces(int depth = 0) const;
   const dxf::Entity& Entity() const { return entity_; }
-  const dxf::Insert& Insert() const { return std::get<dxf::Insert>(entity_.data); }
+  const dxf::Insert& Insert() const { return dxf::Get<dxf::Insert>(entity_.data); }
   const Affine2& Outer() const { return outer_; }
 
  private:

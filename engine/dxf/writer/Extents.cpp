@@ -228,7 +228,7 @@ class ExtentsBuilder {
   Box EntityBox(const Entity& entity) const {
     Box box;
     const OcsAxes axes = ObjectAxes(entity.common.extrusion);
-    std::visit(
+    dxf::Visit(
         [&](const auto& e) {
           using T = std::decay_t<decltype(e)>;
           if constexpr (std::is_same_v<T, Line>) {
