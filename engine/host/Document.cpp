@@ -8,14 +8,15 @@
 #include "engine/host/FileNames.h"
 #include "engine/host/HostErrors.h"
 #include "engine/host/Sheet.h"
+#include "engine/model/Import.h"
 #include "engine/model/Model.h"
 
 namespace engine {
 
-Document::Document(std::filesystem::path file, dxf::Drawing drawing, std::shared_ptr<Model> model)
+Document::Document(std::filesystem::path file, dxf::Drawing drawing)
     : file_(std::filesystem::absolute(file).lexically_normal()),
-      drawing_(std::move(drawing)),
-      model_(std::move(model)),
+      drawing_(std::make_shared<dxf::Drawing>(std::move(drawing))),
+      model_(BuildModel(drawing_)),
       sheet_(std::make_shared<Sheet>(model_)),
       activeSheet_(sheet_),
       properties_(std::make_shared<DocumentProperties>(model_)) {}
@@ -56,15 +57,14 @@ void Document::RaiseIfClosed() const {
 }
 
 void Document::Save() {
-  // The current properties take the place of the ones read while the drawing is
-  // written, rather than written from a copy of the whole drawing; a failed write puts
-  // the old ones back, so the document keeps what its file holds.
-  auto previous = std::exchange(drawing_.customProperties, model_->CustomProperties());
+  // Written in place, never copied: only the properties change, and they go back to
+  // what they were when the write fails.
+  auto previous = std::exchange(drawing_->customProperties, model_->CustomProperties());
   const auto collection = collection_.lock();
   try {
-    WriteDrawingFile(drawing_, file_, u"Document", collection && collection->ReplaceReadOnly());
+    WriteDrawingFile(*drawing_, file_, u"Document", collection && collection->ReplaceReadOnly());
   } catch (...) {
-    drawing_.customProperties = std::move(previous);
+    drawing_->customProperties = std::move(previous);
     throw;
   }
   if (staged_ && collection) collection->RecordPublished(file_);
