@@ -154,7 +154,8 @@ TEST(AtomicWrite, DrawingLargerThanTheBufferIsWrittenWholeOrRefusedWhole) {
   EXPECT_EQ(ReadBytes(file), text);
 
   WriteBytes(file, kOldBytes);
-  std::get<dxf::Line>(drawing.entities.back().data).end.y = std::numeric_limits<double>::quiet_NaN();
+  std::get<dxf::Line>(drawing.entities.back().data).end.y =
+      std::numeric_limits<double>::quiet_NaN();
   const std::string refusal =
       "cannot write " + file.string() + ": entity 20000 (LINE): a number is not finite";
   try {

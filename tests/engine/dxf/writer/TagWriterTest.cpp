@@ -34,11 +34,36 @@ void ExpectAsToChars(double value) {
 }
 
 TEST(NumberText, IsTheShortestTextThatReadsBack) {
-  for (double value :
-       {0.0, 1.0, 0.5, 0.25, 0.1, 0.001, 0.00099999, 0.0001, 0.0015, 0.999999, 1.000001, 99999.0,
-        100000.0, 100000.5, 120000.0, 1e9, 1e9 - 0.5, 999999999.999999, 0.1 + 0.2, 1.0 / 3,
-        2.0 / 3, 123456789.123456, 5e-324, 1e300, std::numeric_limits<double>::max(),
-        std::numeric_limits<double>::min(), 51.999, 0.125, 1e-6, 1e15}) {
+  for (double value : {0.0,
+                       1.0,
+                       0.5,
+                       0.25,
+                       0.1,
+                       0.001,
+                       0.00099999,
+                       0.0001,
+                       0.0015,
+                       0.999999,
+                       1.000001,
+                       99999.0,
+                       100000.0,
+                       100000.5,
+                       120000.0,
+                       1e9,
+                       1e9 - 0.5,
+                       999999999.999999,
+                       0.1 + 0.2,
+                       1.0 / 3,
+                       2.0 / 3,
+                       123456789.123456,
+                       5e-324,
+                       1e300,
+                       std::numeric_limits<double>::max(),
+                       std::numeric_limits<double>::min(),
+                       51.999,
+                       0.125,
+                       1e-6,
+                       1e15}) {
     ExpectAsToChars(value);
   }
   EXPECT_EQ(NumberText(-0.0), "-0.0");
