@@ -23,7 +23,7 @@ std::optional<std::string> Property(const dxf::Drawing& drawing, const std::stri
 }
 
 std::vector<dxf::Vec3> DefiningPoints(const dxf::Entity& entity) {
-  return std::visit(
+  return dxf::Visit(
       Overloaded{
           [](const dxf::Line& e) {
             return std::vector<dxf::Vec3>{e.start, e.end};
@@ -89,7 +89,7 @@ std::string Number(double value) {
 }  // namespace
 
 std::string EntityKindName(const dxf::Entity& entity) {
-  return std::visit(
+  return dxf::Visit(
       Overloaded{
           [](const dxf::Line&) { return std::string("LINE"); },
           [](const dxf::Point&) { return std::string("POINT"); },

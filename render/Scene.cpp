@@ -485,7 +485,7 @@ class Builder {
                   .Then(Affine::Translate(insert.insert.x, insert.insert.y))
                   .Then(ocs);
           for (const auto& entity : block->entities) {
-            if (const auto* text = std::get_if<dxf::Text>(&entity.data);
+            if (const auto* text = dxf::GetIf<dxf::Text>(&entity.data);
                 text && text->isAttributeDefinition) {
               continue;  // shown by the ATTRIBs of the insert, not by the definition
             }
@@ -507,7 +507,7 @@ class Builder {
     const Colour colour = Resolve(entity.common, at);
     const Affine& world = at.toDrawing;
     const Affine ocs = ObjectTransform(entity.common.extrusion).Then(world);
-    std::visit(
+    dxf::Visit(
         [&](const auto& e) {
           using T = std::decay_t<decltype(e)>;
           if constexpr (std::is_same_v<T, dxf::Line>) {

@@ -83,7 +83,7 @@ Vec3 WorldToOcs(const OcsAxes& a, const Vec3& p) { return {Dot(p, a.x), Dot(p, a
 void Translate(Entity& entity, double dx, double dy) {
   const Vec3 world{dx, dy, 0};
   const Vec3 local = WorldToOcs(ObjectAxes(entity.common.extrusion), world);
-  std::visit(
+  dxf::Visit(
       [&](auto& e) {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, Line>) {

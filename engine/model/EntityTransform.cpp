@@ -346,7 +346,7 @@ dxf::Text TransformedText(const dxf::Text& text, const Affine2& m) {
 }
 
 dxf::Entity TransformedEntity(const dxf::Entity& entity, const Affine2& m) {
-  if (m.IsTranslation() && !std::holds_alternative<dxf::Insert>(entity.data)) {
+  if (m.IsTranslation() && !dxf::Holds<dxf::Insert>(entity.data)) {
     // A plain move keeps every angle and size exactly as it was.
     dxf::Entity out = entity;
     out.common.extrusion = {0, 0, 1};
@@ -356,7 +356,7 @@ dxf::Entity TransformedEntity(const dxf::Entity& entity, const Affine2& m) {
   dxf::Entity out;
   out.common = entity.common;
   out.common.extrusion = {0, 0, 1};
-  out.data = std::visit(
+  out.data = dxf::Visit(
       [&](const auto& e) -> dxf::EntityData {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, dxf::Line>) {
@@ -465,13 +465,17 @@ Affine2 OcsToWorld(const dxf::Vec3& extrusion, double elevation) {
   return {ax.x, ay.x, ax.y, ay.y, elevation * n.x, elevation * n.y};
 }
 
+bool InWorldPlane(const dxf::Entity& entity) {
+  const dxf::Vec3& n = entity.common.extrusion;
+  return n.x == 0 && n.y == 0 && n.z > 0;
+}
+
 PlacedEntity WorldEntity(const dxf::Entity& entity) {
   const dxf::Vec3& n = entity.common.extrusion;
-  const bool world = n.x == 0 && n.y == 0 && n.z > 0;
-  if (world) return {entity, {}};
+  if (InWorldPlane(entity)) return {entity, {}};
   double elevation = 0;
   bool planar = true;  // drawn in its object coordinate system
-  std::visit(
+  dxf::Visit(
       [&](const auto& e) {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, dxf::Arc> || std::is_same_v<T, dxf::Circle>) {
@@ -495,13 +499,13 @@ PlacedEntity WorldEntity(const dxf::Entity& entity) {
   out.common.extrusion = {0, 0, 1};
   if (!planar) return {out, {}};
   Affine2 m = OcsToWorld(n, elevation);
-  if (auto* text = std::get_if<dxf::MText>(&entity.data)) {
+  if (auto* text = dxf::GetIf<dxf::MText>(&entity.data)) {
     if (text->xDirection) return {out, {}};
     const Vec2 at = XY(text->insert);
     m = Affine2::Translation(at) * Affine2{m.a, m.b, m.c, m.d, 0, 0} *
         Affine2::Translation(-1.0 * at);
   }
-  if (auto* insert = std::get_if<dxf::Insert>(&out.data)) {
+  if (auto* insert = dxf::GetIf<dxf::Insert>(&out.data)) {
     if (FoldIntoInsert(*insert, m)) return {out, {}};
     out.data = entity.data;
     return {out, m};

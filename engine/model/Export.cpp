@@ -19,8 +19,11 @@ namespace {
 
 class SymbolWriter {
  public:
-  SymbolWriter(const Model& model, double datumX, double datumY)
+  SymbolWriter(const Model& model, double datumX, double datumY, std::size_t primitives)
       : model_(model), dx_(-datumX), dy_(-datumY) {
+    // Most primitives are one entity each; growing by doubling would leave up to half
+    // of the largest vector of the run unused.
+    out_.entities.reserve(primitives);
     const DrawingHeader& header = model.Header();
     out_.version = header.version;
     out_.codepage = header.codepage;
@@ -81,7 +84,7 @@ class SymbolWriter {
 
   std::vector<std::size_t> WriteComposite(const CompositeObject& composite, int depth) {
     dxf::Entity entity = composite.Entity();
-    auto& insert = std::get<dxf::Insert>(entity.data);
+    auto& insert = dxf::Get<dxf::Insert>(entity.data);
     if (!model_.FindBlock(insert.block)) {
       RaiseInvalid(u"The block \"" + platform::FromUtf8(insert.block) + u"\" is not defined");
     }
@@ -103,7 +106,7 @@ class SymbolWriter {
   void UseEntity(const dxf::Entity& entity) {
     UseLayer(entity.common.layer);
     if (!entity.common.linetype.empty()) linetypes_.insert(entity.common.linetype);
-    if (const auto* insert = std::get_if<dxf::Insert>(&entity.data)) {
+    if (const auto* insert = dxf::GetIf<dxf::Insert>(&entity.data)) {
       blockQueue_.push_back(insert->block);
     }
   }
@@ -161,7 +164,7 @@ class SymbolWriter {
 dxf::Drawing ExportSymbol(const Model& model, const std::vector<host::DrawingObjectPtr>& primitives,
                           double datumX, double datumY) {
   const ExpansionScope budget;
-  SymbolWriter writer(model, datumX, datumY);
+  SymbolWriter writer(model, datumX, datumY, primitives.size());
   for (const auto& primitive : primitives) {
     const auto* object = dynamic_cast<const ObjectBase*>(primitive.get());
     if (!object) RaiseInvalid(u"Only objects of the drawing can be written to a symbol");

@@ -60,23 +60,54 @@ class ObjectGeometry : public host::IGeometry {
   ObjectPtr owner_;
 };
 
-ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model, dxf::Entity entity) {
-  switch (entity.data.index()) {
-    case 0:  // Line
-      return std::make_shared<LineObject>(model, std::move(entity));
-    case 1:  // Point
-      return std::make_shared<PointObject>(model, std::move(entity));
-    case 2:  // Text
-    case 3:  // MText
-      return std::make_shared<TextBoxObject>(model, std::move(entity));
-    default:
-      return std::make_shared<EntityObject>(model, std::move(entity));
+ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model,
+                          std::shared_ptr<const dxf::Entity> entity) {
+  if (dxf::Holds<dxf::Line>(entity->data)) {
+    return std::make_shared<LineObject>(model, std::move(entity));
   }
+  if (dxf::Holds<dxf::Point>(entity->data)) {
+    return std::make_shared<PointObject>(model, std::move(entity));
+  }
+  if (dxf::Holds<dxf::Text>(entity->data) || dxf::Holds<dxf::MText>(entity->data)) {
+    return std::make_shared<TextBoxObject>(model, std::move(entity));
+  }
+  return std::make_shared<EntityObject>(model, std::move(entity));
 }
-static_assert(std::is_same_v<std::variant_alternative_t<0, dxf::EntityData>, dxf::Line>);
-static_assert(std::is_same_v<std::variant_alternative_t<1, dxf::EntityData>, dxf::Point>);
-static_assert(std::is_same_v<std::variant_alternative_t<2, dxf::EntityData>, dxf::Text>);
-static_assert(std::is_same_v<std::variant_alternative_t<3, dxf::EntityData>, dxf::MText>);
+
+ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model, dxf::Entity entity) {
+  return MakeWorldObject(model, std::make_shared<const dxf::Entity>(std::move(entity)));
+}
+
+ObjectPtr MakePlacedObject(const std::weak_ptr<Model>& model, PlacedEntity placed) {
+  if (dxf::Holds<dxf::Insert>(placed.entity.data)) {
+    return std::make_shared<CompositeObject>(
+        model, std::make_shared<const dxf::Entity>(std::move(placed.entity)), placed.outer);
+  }
+  return MakeWorldObject(model, std::move(placed.entity));
+}
+
+// The entity without the XDATA that became the object's attribute sets; the very one
+// given when it carries none, so that it stays shared.
+std::shared_ptr<const dxf::Entity> TakeAttributeSets(std::shared_ptr<const dxf::Entity> entity,
+                                                     ObjectBase& object) {
+  if (entity->common.xdata.empty()) return entity;
+  std::vector<dxf::XDataApp> rest = entity->common.xdata;
+  LoadAttributeSets(rest, object.Sets());
+  if (rest.size() == entity->common.xdata.size()) return entity;
+  dxf::Entity own = *entity;
+  own.common.xdata = std::move(rest);
+  return std::make_shared<const dxf::Entity>(std::move(own));
+}
+
+// Kinds measured from the entity itself in about the time a query takes anyway and
+// without allocating, so not worth keeping a shape for; text boxes keep their corners
+// instead (TextBoxObject).
+bool MeasuredWhenAsked(const dxf::EntityData& data) {
+  return dxf::Holds<dxf::Line>(data) || dxf::Holds<dxf::Point>(data) ||
+         dxf::Holds<dxf::Arc>(data) || dxf::Holds<dxf::Circle>(data) ||
+         dxf::Holds<dxf::Ellipse>(data) || dxf::Holds<dxf::Polyline>(data) ||
+         dxf::Holds<dxf::Text>(data) || dxf::Holds<dxf::MText>(data);
+}
 
 }  // namespace
 
@@ -93,9 +124,18 @@ ExpansionScope::~ExpansionScope() {
 
 // ---- ObjectBase ----
 
-ObjectBase::ObjectBase(std::weak_ptr<Model> model)
-    : model_(std::move(model)),
-      sets_(std::make_shared<engine::AttributeSets>(FaultContext{model_, this})) {}
+ObjectBase::ObjectBase(std::weak_ptr<Model> model) : model_(std::move(model)) {}
+
+const std::shared_ptr<engine::AttributeSets>& ObjectBase::OwnSets() {
+  if (!sets_) sets_ = std::make_shared<engine::AttributeSets>(FaultContext{model_, this});
+  return sets_;
+}
+
+const engine::AttributeSets& ObjectBase::Sets() const {
+  if (sets_) return *sets_;
+  static const engine::AttributeSets none{FaultContext{}};
+  return none;
+}
 
 void ObjectBase::Enter(std::u16string_view operation, const host::String* setName) const {
   if (AnyCallCheckInstalled())
@@ -134,17 +174,17 @@ host::DrawingObjectPtr ObjectBase::Convert() {
 
 host::VBool ObjectBase::IsAttributeSetPresent(const host::String& setName) {
   Enter(u"IsAttributeSetPresent", &setName);
-  return host::ToVBool(sets_->Find(setName) != nullptr);
+  return host::ToVBool(Sets().Find(setName) != nullptr);
 }
 
 host::AttributeSetsPtr ObjectBase::AttributeSets() {
   Enter(u"AttributeSets");
-  return sets_;
+  return OwnSets();
 }
 
 host::AttributeSetPtr ObjectBase::AttributeSets(const host::String& setName) {
   Enter(u"AttributeSets", &setName);
-  return sets_->Get(setName);
+  return Sets().Get(setName);
 }
 
 std::int32_t ObjectBase::Count() {
@@ -215,13 +255,28 @@ void ObjectBase::ReplaceWith(const std::vector<ObjectPtr>& replacements) {
 
 // ---- EntityObject ----
 
-EntityObject::EntityObject(std::weak_ptr<Model> model, dxf::Entity entity)
-    : ObjectBase(std::move(model)), entity_(std::move(entity)), shape_(EntityShape(entity_)) {
-  LoadAttributeSets(entity_.common.xdata, *sets_);
+EntityObject::EntityObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity)
+    : ObjectBase(std::move(model)), entity_(TakeAttributeSets(std::move(entity), *this)) {
+  if (!MeasuredWhenAsked(entity_->data))
+    shape_ = std::make_unique<const Shape>(EntityShape(*entity_));
+}
+
+const Shape& EntityObject::Measured() const {
+  if (shape_) return *shape_;
+  // One shape per thread, refilled: measuring a line allocates nothing after the first.
+  thread_local Shape scratch;
+  scratch.points.clear();
+  scratch.segments.clear();
+  scratch.arcs.clear();
+  scratch.ellipses.clear();
+  scratch.splines.clear();
+  scratch.areas.clear();
+  AddEntityShape(*entity_, scratch);
+  return scratch;
 }
 
 std::int32_t EntityObject::Kind() const {
-  return std::visit(
+  return dxf::Visit(
       [](const auto& e) -> std::int32_t {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, dxf::Line>) return LineType;
@@ -238,19 +293,19 @@ std::int32_t EntityObject::Kind() const {
         if constexpr (std::is_same_v<T, dxf::Hatch>) return HatchType;
         return ConvertibleType;
       },
-      entity_.data);
+      entity_->data);
 }
 
-host::String EntityObject::LayerName() const { return platform::FromUtf8(entity_.common.layer); }
+host::String EntityObject::LayerName() const { return platform::FromUtf8(entity_->common.layer); }
 
-Box EntityObject::Bounds(int /*depth*/) const { return engine::Bounds(shape_); }
+Box EntityObject::Bounds(int /*depth*/) const { return engine::Bounds(Measured()); }
 
 double EntityObject::DistanceTo(Vec2 p, int /*depth*/) const {
-  return engine::DistanceTo(shape_, p);
+  return engine::DistanceTo(Measured(), p);
 }
 
 bool LineObject::EndPoints(Vec2& first, Vec2& second) const {
-  const auto& line = std::get<dxf::Line>(entity_.data);
+  const auto& line = dxf::Get<dxf::Line>(Data());
   first = XY(line.start);
   second = XY(line.end);
   return true;
@@ -258,19 +313,25 @@ bool LineObject::EndPoints(Vec2& first, Vec2& second) const {
 
 double PointObject::x() {
   Enter(u"x");
-  return std::get<dxf::Point>(entity_.data).position.x;
+  return dxf::Get<dxf::Point>(Data()).position.x;
 }
 
 double PointObject::y() {
   Enter(u"y");
-  return std::get<dxf::Point>(entity_.data).position.y;
+  return dxf::Get<dxf::Point>(Data()).position.y;
 }
+
+TextBoxObject::TextBoxObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity)
+    : EntityObject(std::move(model), std::move(entity)), corners_(TextBox(Data())) {}
+
+Box TextBoxObject::Bounds(int /*depth*/) const { return BoxBounds(corners_); }
+
+double TextBoxObject::DistanceTo(Vec2 p, int /*depth*/) const { return DistanceToBox(corners_, p); }
 
 void TextBoxObject::GetOrigin(double& x, double& y, double& z) {
   Enter(u"GetOrigin");
-  const dxf::Vec3 origin = std::holds_alternative<dxf::Text>(entity_.data)
-                               ? TextOrigin(std::get<dxf::Text>(entity_.data))
-                               : std::get<dxf::MText>(entity_.data).insert;
+  const dxf::Vec3 origin = dxf::Holds<dxf::Text>(Data()) ? TextOrigin(dxf::Get<dxf::Text>(Data()))
+                                                         : dxf::Get<dxf::MText>(Data()).insert;
   x = origin.x;
   y = origin.y;
   z = origin.z;
@@ -278,10 +339,10 @@ void TextBoxObject::GetOrigin(double& x, double& y, double& z) {
 
 host::String TextBoxObject::Text() {
   Enter(u"Text");
-  if (const auto* text = std::get_if<dxf::Text>(&entity_.data)) {
+  if (const auto* text = dxf::GetIf<dxf::Text>(&Data())) {
     return platform::FromUtf8(ShownText(*text));
   }
-  return platform::FromUtf8(std::get<dxf::MText>(entity_.data).plainText);
+  return platform::FromUtf8(dxf::Get<dxf::MText>(Data()).plainText);
 }
 
 // ---- GroupObject ----
@@ -335,17 +396,18 @@ double GroupObject::DistanceTo(Vec2 p, int depth) const {
 
 // ---- CompositeObject ----
 
-CompositeObject::CompositeObject(std::weak_ptr<Model> model, dxf::Entity insert, Affine2 outer)
-    : ObjectBase(std::move(model)), entity_(std::move(insert)), outer_(outer) {
-  LoadAttributeSets(entity_.common.xdata, *sets_);
-}
+CompositeObject::CompositeObject(std::weak_ptr<Model> model,
+                                 std::shared_ptr<const dxf::Entity> insert, Affine2 outer)
+    : ObjectBase(std::move(model)),
+      entity_(TakeAttributeSets(std::move(insert), *this)),
+      outer_(outer) {}
 
 host::DrawingObjectPtr CompositeObject::Convert() {
   Enter(u"Convert");
   if (!InDrawing()) Raise(platform::kErrInvalidArgument, u"The object is not in the drawing");
   const auto pieces = Pieces();
   auto group = std::make_shared<GroupObject>(model_, std::string());
-  group->Sets().CopyFrom(*sets_);
+  group->Sets().CopyFrom(Sets());
   for (const auto& piece : pieces) {
     piece->PlaceIn(group);
     group->MutableMembers().push_back(piece);
@@ -356,7 +418,9 @@ host::DrawingObjectPtr CompositeObject::Convert() {
 
 std::int32_t CompositeObject::Kind() const { return ConvertibleType; }
 
-host::String CompositeObject::LayerName() const { return platform::FromUtf8(entity_.common.layer); }
+host::String CompositeObject::LayerName() const {
+  return platform::FromUtf8(entity_->common.layer);
+}
 
 Box CompositeObject::Bounds(int depth) const {
   const ExpansionScope scope;
@@ -395,22 +459,23 @@ std::vector<ObjectPtr> CompositeObject::Pieces(int depth) const {
     Raise(platform::kErrInvalidArgument, u"The blocks of this insert expand into too many pieces");
   }
   // Block entities on layer "0" are drawn on the layer of the insert.
-  const std::string& layer = entity_.common.layer;
+  const std::string& layer = entity_->common.layer;
   std::vector<ObjectPtr> pieces;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const Affine2 cell = outer_ * InsertCellTransform(insert, block->base, column, row);
       for (const auto& e : block->entities) {
-        if (const auto* text = std::get_if<dxf::Text>(&e.data)) {
+        if (const auto* text = dxf::GetIf<dxf::Text>(&e.data)) {
           // Attribute definitions are templates; the insert's attributes are drawn.
           if (text->isAttributeDefinition) continue;
         }
         dxf::Entity copy = e;
         if (copy.common.layer == "0") copy.common.layer = layer;
         PlacedEntity placed = WorldEntity(copy);
-        if (std::holds_alternative<dxf::Insert>(placed.entity.data)) {
-          pieces.push_back(std::make_shared<CompositeObject>(model_, std::move(placed.entity),
-                                                             cell * placed.outer));
+        if (dxf::Holds<dxf::Insert>(placed.entity.data)) {
+          pieces.push_back(std::make_shared<CompositeObject>(
+              model_, std::make_shared<const dxf::Entity>(std::move(placed.entity)),
+              cell * placed.outer));
         } else {
           pieces.push_back(MakeWorldObject(model_, TransformedEntity(placed.entity, cell)));
         }
@@ -438,11 +503,15 @@ std::vector<ObjectPtr> CompositeObject::Pieces(int depth) const {
 }
 
 ObjectPtr MakeObject(const std::weak_ptr<Model>& model, const dxf::Entity& entity) {
-  PlacedEntity placed = WorldEntity(entity);
-  if (std::holds_alternative<dxf::Insert>(placed.entity.data)) {
-    return std::make_shared<CompositeObject>(model, std::move(placed.entity), placed.outer);
+  return MakePlacedObject(model, WorldEntity(entity));
+}
+
+ObjectPtr MakeObject(const std::weak_ptr<Model>& model, std::shared_ptr<const dxf::Entity> entity) {
+  if (!InWorldPlane(*entity)) return MakePlacedObject(model, WorldEntity(*entity));
+  if (dxf::Holds<dxf::Insert>(entity->data)) {
+    return std::make_shared<CompositeObject>(model, std::move(entity), Affine2{});
   }
-  return MakeWorldObject(model, std::move(placed.entity));
+  return MakeWorldObject(model, std::move(entity));
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +50,10 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   virtual double DistanceTo(Vec2 p, int depth = 0) const = 0;
   virtual bool EndPoints(Vec2& first, Vec2& second) const;
 
-  engine::AttributeSets& Sets() { return *sets_; }
-  const engine::AttributeSets& Sets() const { return *sets_; }
+  // Made on first use: most objects never get a set. Reading the sets of one that has
+  // none makes nothing.
+  engine::AttributeSets& Sets() { return *OwnSets(); }
+  const engine::AttributeSets& Sets() const;
   std::shared_ptr<Model> OwnerModel() const { return model_.lock(); }
   const std::weak_ptr<Model>& WeakModel() const { return model_; }
   const platform::Object* Identity() const { return this; }
@@ -77,31 +80,44 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   // Puts `replacements` where this object stands and takes it out of the drawing and
   // every selection set.
   void ReplaceWith(const std::vector<std::shared_ptr<ObjectBase>>& replacements);
+  const std::shared_ptr<engine::AttributeSets>& OwnSets();
 
   std::weak_ptr<Model> model_;
-  std::shared_ptr<engine::AttributeSets> sets_;
 
  private:
+  std::shared_ptr<engine::AttributeSets> sets_;  // none until the first set
   std::weak_ptr<GroupObject> parent_;
   bool topLevel_ = false;
 };
 using ObjectPtr = std::shared_ptr<ObjectBase>;
 
 // Every DXF entity but INSERT: lines, points, text boxes and the curve kinds.
+//
+// An object shares its entity with the drawing it was read from (and keeps that drawing
+// alive); it holds one of its own only where it differs: brought into the world plane,
+// placed as a piece of a composite, or with its attribute-set XDATA taken out. Only the
+// kinds that are costly to measure keep their measured shape; lines, points, arcs,
+// circles, ellipses and polylines are measured from the entity when asked, and text
+// boxes keep only their corners.
 class EntityObject : public ObjectBase {
  public:
   // The entity must lie in the world XY plane (WorldEntity).
-  EntityObject(std::weak_ptr<Model> model, dxf::Entity entity);
+  EntityObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
   std::int32_t Kind() const override;
   host::String LayerName() const override;
   Box Bounds(int depth) const override;
   double DistanceTo(Vec2 p, int depth) const override;
   // The entity with the XDATA that is not attribute sets.
-  const dxf::Entity& Entity() const { return entity_; }
+  const dxf::Entity& Entity() const { return *entity_; }
 
  protected:
-  dxf::Entity entity_;
-  Shape shape_;
+  const dxf::EntityData& Data() const { return entity_->data; }
+
+ private:
+  const Shape& Measured() const;
+
+  std::shared_ptr<const dxf::Entity> entity_;
+  std::unique_ptr<const Shape> shape_;  // none: measured from the entity on each query
 };
 
 class LineObject : public EntityObject {
@@ -119,9 +135,14 @@ class PointObject : public EntityObject {
 
 class TextBoxObject : public EntityObject {
  public:
-  using EntityObject::EntityObject;
+  TextBoxObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
+  Box Bounds(int depth) const override;
+  double DistanceTo(Vec2 p, int depth) const override;
   void GetOrigin(double& x, double& y, double& z) override;
   host::String Text() override;
+
+ private:
+  std::array<Vec2, 4> corners_;
 };
 
 class GroupObject : public ObjectBase {
@@ -151,7 +172,9 @@ class GroupObject : public ObjectBase {
 // for pieces of a converted composite, by the map of the insert that held it.
 class CompositeObject : public ObjectBase {
  public:
-  CompositeObject(std::weak_ptr<Model> model, dxf::Entity insert, Affine2 outer);
+  // Shares the insert as EntityObject shares its entity.
+  CompositeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> insert,
+                  Affine2 outer);
   // Raises 5 when the object is no longer in the drawing or its block is not defined.
   host::DrawingObjectPtr Convert() override;
 
@@ -163,12 +186,12 @@ class CompositeObject : public ObjectBase {
   // New objects for the pieces, in block order, cell by cell, then the visible
   // attributes as text boxes. Pieces on layer "0" take the insert's layer.
   std::vector<ObjectPtr> Pieces(int depth = 0) const;
-  const dxf::Entity& Entity() const { return entity_; }
-  const dxf::Insert& Insert() const { return std::get<dxf::Insert>(entity_.data); }
+  const dxf::Entity& Entity() const { return *entity_; }
+  const dxf::Insert& Insert() const { return dxf::Get<dxf::Insert>(entity_->data); }
   const Affine2& Outer() const { return outer_; }
 
  private:
-  dxf::Entity entity_;
+  std::shared_ptr<const dxf::Entity> entity_;
   Affine2 outer_;
 };
 
@@ -188,5 +211,7 @@ class ExpansionScope {
 
 // The object for an entity as the DXF gives it (object coordinates, attribute XDATA).
 ObjectPtr MakeObject(const std::weak_ptr<Model>& model, const dxf::Entity& entity);
+// The same, sharing the entity where the object can (see EntityObject).
+ObjectPtr MakeObject(const std::weak_ptr<Model>& model, std::shared_ptr<const dxf::Entity> entity);
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #include "analysis/HitCandidates.h"
-#include "analysis/HitTolerance.h"
 #include "form/frmSymbolExtract.h"
 #include "support/ObjectRequired.h"
+
+namespace symbol_extract {
 
 namespace {
 
@@ -51,3 +52,5 @@ DrawingObjects frmSymbolExtract::FindObjectsAtPoint(double x, double y,
   }
   return hits;
 }
+
+}  // namespace symbol_extract

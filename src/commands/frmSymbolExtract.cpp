@@ -4,6 +4,8 @@
 #include "commands/HiddenFormSettings.h"
 #include "commands/HostObjects.h"
 
+namespace symbol_extract {
+
 frmSymbolExtract::frmSymbolExtract()
     : platform::Form(HiddenFormSettings()),
       igCommand1(CreateControl<platform::CommandControl>()),
@@ -25,6 +27,7 @@ void frmSymbolExtract::QueryUnload(std::int16_t&, std::int16_t unloadMode) {
   // Only the user's closing of the window gives input back to the user; an unload
   // from code leaves the command as it stands.
   if (unloadMode != platform::kFormControlMenu) return;
-  HostApplicationOf(*igCommand1)->RADApplication()->Interactive(host::kTrue);
-  igCommand1->Done(host::kTrue);
+  GiveInputBackAndEnd(*igCommand1);
 }
+
+}  // namespace symbol_extract

@@ -14,7 +14,7 @@ constexpr int kHasAttributeDefinitions = 2;
 
 bool HasAttributeDefinitions(const Block& block) {
   return std::any_of(block.entities.begin(), block.entities.end(), [](const Entity& entity) {
-    const auto* text = std::get_if<Text>(&entity.data);
+    const auto* text = GetIf<Text>(&entity.data);
     return text != nullptr && text->isAttributeDefinition;
   });
 }

@@ -33,7 +33,7 @@ std::vector<std::size_t> InsertedBlocks(const std::vector<Entity>& entities,
                                         const BlockIndex& index, const Block* owner) {
   std::vector<std::size_t> inserted;
   for (std::size_t i = 0; i < entities.size(); ++i) {
-    const auto* insert = std::get_if<Insert>(&entities[i].data);
+    const auto* insert = GetIf<Insert>(&entities[i].data);
     if (insert == nullptr) continue;
     auto found = index.find(FoldedName(insert->block));
     if (found == index.end())

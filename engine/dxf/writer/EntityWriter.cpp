@@ -29,9 +29,9 @@ void EntityWriter::Write(const Entity& entity, Handle handle, Handle owner,
   const Vec3& z = common.extrusion;
   if (z.x == 0 && z.y == 0 && z.z == 0) throw WriteError("extrusion (0, 0, 0) has no direction");
   Begin(KindName(entity), handle, owner, reactors, common);
-  std::visit([&](const auto& e) { Body(e, common); }, entity.data);
+  dxf::Visit([&](const auto& e) { Body(e, common); }, entity.data);
   WriteXData(out_, common.xdata);
-  if (const auto* insert = std::get_if<Insert>(&entity.data); insert && !insert->attributes.empty())
+  if (const auto* insert = GetIf<Insert>(&entity.data); insert && !insert->attributes.empty())
     Attributes(*insert, handle, common);
 }
 

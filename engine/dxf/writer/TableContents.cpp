@@ -49,7 +49,7 @@ class Collector {
         throw WriteError("XDATA application " + Quoted(app.name) + " appears twice");
       if (FoldedName(app.name) != FoldedName("ACAD")) contents_.apps.Add(app.name);
     }
-    std::visit(
+    dxf::Visit(
         [&](const auto& e) {
           using T = std::decay_t<decltype(e)>;
           if constexpr (std::is_same_v<T, Text> || std::is_same_v<T, MText>) {

@@ -7,7 +7,7 @@
 namespace dxf::writer {
 
 const char* KindName(const Entity& entity) {
-  return std::visit(
+  return dxf::Visit(
       [](const auto& e) -> const char* {
         using T = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<T, Line>) return "LINE";

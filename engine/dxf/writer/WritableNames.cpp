@@ -100,7 +100,7 @@ void VisitNames(Drawing& drawing, Renamings& r, Action action) {
   };
   auto entity = [&](Entity& e) {
     common(e.common);
-    std::visit(
+    dxf::Visit(
         [&](auto& d) {
           using T = std::decay_t<decltype(d)>;
           if constexpr (std::is_same_v<T, Text> || std::is_same_v<T, MText>) {

@@ -60,7 +60,7 @@ TEST_F(SheetTest, WritesTheFirstCountPrimitivesWithTheDatumAsOrigin) {
 
   const dxf::Drawing symbol = dxf::ReadFile(file.string());
   ASSERT_EQ(symbol.entities.size(), 1u);
-  const auto* text = std::get_if<dxf::Text>(&symbol.entities[0].data);
+  const auto* text = dxf::GetIf<dxf::Text>(&symbol.entities[0].data);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text, "P1");
   EXPECT_EQ(text->insert, (dxf::Vec3{2, 10, 0}));

@@ -293,8 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Convert, VisibleAttributesBecomeTextBoxesAfterThePieces) {
   Builder b;
   dxf::Entity definition = Builder::TextEntity("0", "", 0, 0);
-  std::get<dxf::Text>(definition.data).isAttributeDefinition = true;
-  std::get<dxf::Text>(definition.data).tag = "TAG";
+  dxf::Get<dxf::Text>(definition.data).isAttributeDefinition = true;
+  dxf::Get<dxf::Text>(definition.data).tag = "TAG";
   b.Block("B", 0, 0, {Builder::LineEntity("0", 0, 0, 1, 0), definition});
   auto hidden = Builder::AttributeEntity("SECRET", "hidden", 0, 0);
   hidden.invisible = true;
@@ -319,7 +319,7 @@ TEST(Convert, AnAttributeKeepsItsOwnLayerWhenTheFileGivesOne) {
                                       {.attributes = {Builder::AttributeEntity("T", "V", 0, 0)}});
   dxf::EntityCommon common;
   common.layer = "PART-NAMES";
-  std::get<dxf::Insert>(entity.data).attributeCommon = {common};
+  dxf::Get<dxf::Insert>(entity.data).attributeCommon = {common};
   const auto members = MembersOf(b.Add(entity)->Convert());
   ASSERT_EQ(members.size(), 1u);
   EXPECT_EQ(members[0]->Layer(), u"PART-NAMES");

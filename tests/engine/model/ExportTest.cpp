@@ -17,7 +17,7 @@ using host::Variant;
 
 template <typename T>
 const T& As(const dxf::Entity& e) {
-  return std::get<T>(e.data);
+  return dxf::Get<T>(e.data);
 }
 
 std::vector<std::string> LayerNames(const dxf::Drawing& d) {

@@ -49,12 +49,12 @@ TEST(Header, AbsentMeansR12InAnsi1252) {
   dxf::Drawing drawing =
       ReadTags(Section("ENTITIES", {{0, "TEXT"}, {1, "\xE9"}}) + Tags{{0, "EOF"}});
   EXPECT_EQ(drawing.version, "AC1009");
-  EXPECT_EQ(std::get<dxf::Text>(drawing.entities.at(0).data).text, "é");
+  EXPECT_EQ(dxf::Get<dxf::Text>(drawing.entities.at(0).data).text, "é");
 }
 
 TEST(Header, UnknownCodepageIsReadAsAnsi1252WithAWarning) {
   dxf::Drawing drawing = ReadEntities({{0, "TEXT"}, {1, "\xE9"}}, "AC1015", "ANSI_4711");
-  EXPECT_EQ(std::get<dxf::Text>(drawing.entities.at(0).data).text, "é");
+  EXPECT_EQ(dxf::Get<dxf::Text>(drawing.entities.at(0).data).text, "é");
   EXPECT_THAT(drawing.warnings,
               testing::ElementsAre("test.dxf: line 11: unknown code page ANSI_4711; text is "
                                    "read as ANSI_1252"));
@@ -122,7 +122,7 @@ TEST(Blocks, KeepsEveryBlockButTheLayoutsWithNestedInserts) {
   for (const dxf::Block& block : drawing.blocks) names.push_back(block.name);
   EXPECT_EQ(names, (std::vector<std::string>{"INNER", "OUTER", "LOOP", "*D1"}));
   EXPECT_EQ(drawing.blocks[0].base, (dxf::Vec3{1, 2, 0}));
-  EXPECT_EQ(std::get<dxf::Insert>(drawing.blocks[1].entities.at(0).data).block, "INNER");
+  EXPECT_EQ(dxf::Get<dxf::Insert>(drawing.blocks[1].entities.at(0).data).block, "INNER");
   EXPECT_EQ(drawing.blocks[1].entities.size(), 1u);
   // A model-space block's entities are model space.
   ASSERT_EQ(drawing.entities.size(), 2u);
@@ -217,8 +217,8 @@ TEST(Leniency, CrLfFileReadsLikeLf) {
   dxf::Drawing crlf = dxf::ReadBuffer(AsciiDxf(tags, "\r\n"), "crlf.dxf");
   ASSERT_EQ(crlf.entities.size(), 1u);
   EXPECT_EQ(crlf.entities[0].common.layer, "A B");
-  EXPECT_EQ(std::get<dxf::Text>(crlf.entities[0].data).text, "x ");
-  EXPECT_EQ(std::get<dxf::Text>(lf.entities[0].data).text, "x ");
+  EXPECT_EQ(dxf::Get<dxf::Text>(crlf.entities[0].data).text, "x ");
+  EXPECT_EQ(dxf::Get<dxf::Text>(lf.entities[0].data).text, "x ");
 }
 
 }  // namespace

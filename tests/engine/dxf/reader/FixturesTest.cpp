@@ -49,7 +49,7 @@ TEST(Fixtures, TextOfAFileWithoutHeaderIsResolved) {
       dxf::ReadFile(LIMNER_TEST_DATA "/engine/dxf/reader/fixtures/r12_without_header_or_eof.dxf");
   ASSERT_EQ(drawing.entities.size(), 2u);
   EXPECT_EQ(drawing.entities[1].common.layer, "CLASS");
-  EXPECT_EQ(std::get<dxf::Text>(drawing.entities[1].data).text, "SYMBOL \u230010");
+  EXPECT_EQ(dxf::Get<dxf::Text>(drawing.entities[1].data).text, "SYMBOL \u230010");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ T Only(const Tags& entityTags) {
   dxf::Drawing drawing = ReadEntities(entityTags);
   EXPECT_EQ(drawing.entities.size(), 1u);
   EXPECT_TRUE(drawing.leftOut.empty());
-  return std::get<T>(drawing.entities.at(0).data);
+  return dxf::Get<T>(drawing.entities.at(0).data);
 }
 
 TEST(GeometryEntities, LinePointCircleArcEllipse) {
@@ -184,7 +184,7 @@ TEST(GeometryEntities, InsertWithColumnsRowsAndAttributes) {
        {20, "4"},     {40, "0.5"},   {1, "R1"},     {2, "NAME"},  {70, "1"},     {73, "12"},
        {74, "2"},     {0, "ATTRIB"}, {1, "second"}, {2, "OTHER"}, {0, "SEQEND"}, {0, "LINE"}});
   ASSERT_EQ(drawing.entities.size(), 2u);
-  const auto& insert = std::get<dxf::Insert>(drawing.entities[0].data);
+  const auto& insert = dxf::Get<dxf::Insert>(drawing.entities[0].data);
   EXPECT_EQ(insert.block, "PART");
   EXPECT_EQ(insert.insert, (dxf::Vec3{5, 6, 0}));
   EXPECT_EQ(insert.scale, (dxf::Vec3{2, 3, 4}));

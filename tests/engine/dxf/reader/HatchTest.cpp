@@ -13,7 +13,7 @@ using test_support::operator+;
 dxf::Hatch ReadHatch(const Tags& body) {
   dxf::Drawing drawing = ReadEntities(Tags{{0, "HATCH"}, {8, "H"}} + body);
   EXPECT_EQ(drawing.entities.size(), 1u);
-  return std::get<dxf::Hatch>(drawing.entities.at(0).data);
+  return dxf::Get<dxf::Hatch>(drawing.entities.at(0).data);
 }
 
 const Tags kHeader{{100, "AcDbEntity"},

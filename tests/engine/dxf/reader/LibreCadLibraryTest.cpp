@@ -35,7 +35,7 @@ std::vector<fs::path> LibraryDrawings() {
 
 // The kind name of what the model holds, as ezdxf names it.
 std::string KindOf(const dxf::EntityData& data) {
-  return std::visit(
+  return dxf::Visit(
       [](const auto& d) -> std::string {
         using T = std::decay_t<decltype(d)>;
         if constexpr (std::is_same_v<T, dxf::Line>) return "LINE";

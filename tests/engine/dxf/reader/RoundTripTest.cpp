@@ -54,14 +54,14 @@ class RoundTrip : public testing::TestWithParam<Written> {
   std::vector<const dxf::Entity*> All() const {
     std::vector<const dxf::Entity*> found;
     for (const dxf::Entity& entity : drawing_.entities)
-      if (std::holds_alternative<T>(entity.data)) found.push_back(&entity);
+      if (dxf::Holds<T>(entity.data)) found.push_back(&entity);
     return found;
   }
   template <class T>
   const T& One(const std::vector<dxf::Entity>& entities) const {
     const T* found = nullptr;
     for (const dxf::Entity& entity : entities)
-      if (const T* data = std::get_if<T>(&entity.data)) {
+      if (const T* data = dxf::GetIf<T>(&entity.data)) {
         EXPECT_EQ(found, nullptr) << "more than one";
         found = data;
       }
@@ -99,13 +99,13 @@ TEST_P(RoundTrip, HeaderAndLayers) {
 TEST_P(RoundTrip, TextsInTheirCodepageWithEscapedCharactersOutsideIt) {
   std::vector<const dxf::Entity*> texts = All<dxf::Text>();
   ASSERT_EQ(texts.size(), 2u);
-  const dxf::Text& greeting = std::get<dxf::Text>(texts[0]->data);
+  const dxf::Text& greeting = dxf::Get<dxf::Text>(texts[0]->data);
   EXPECT_EQ(texts[0]->common.layer, "Слой-1");
   EXPECT_EQ(greeting.text, "Привет ° 日本");
   EXPECT_EQ(greeting.height, 2.5);
   EXPECT_EQ(greeting.rotation, 30);
   EXPECT_EQ(greeting.insert, (dxf::Vec3{1, 2, 0}));
-  const dxf::Text& centred = std::get<dxf::Text>(texts[1]->data);
+  const dxf::Text& centred = dxf::Get<dxf::Text>(texts[1]->data);
   EXPECT_EQ(centred.halign, 1);
   ASSERT_TRUE(centred.align.has_value());
   EXPECT_EQ(*centred.align, (dxf::Vec3{4, 4, 0}));
@@ -188,7 +188,7 @@ TEST_P(RoundTrip, ModernEntitiesAndGroup) {
   EXPECT_EQ(group.name, "PARTS");
   std::vector<std::string> members;
   for (std::size_t index : group.members)
-    members.push_back(std::visit(
+    members.push_back(dxf::Visit(
         [](const auto& data) -> std::string {
           using T = std::decay_t<decltype(data)>;
           if constexpr (std::is_same_v<T, dxf::Line>) return "line";

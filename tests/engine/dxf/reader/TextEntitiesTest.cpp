@@ -16,7 +16,7 @@ using test_support::WholeDrawing;
 template <class T>
 T Only(const dxf::Drawing& drawing) {
   EXPECT_EQ(drawing.entities.size(), 1u);
-  return std::get<T>(drawing.entities.at(0).data);
+  return dxf::Get<T>(drawing.entities.at(0).data);
 }
 
 TEST(TextEntities, TextWithItsPlacementAndDecodedText) {
@@ -74,7 +74,7 @@ TEST(TextEntities, AttdefInABlockWithTagPromptAndVerticalAlignmentIn74) {
                                                                   {0, "ENDBLK"}})));
   ASSERT_EQ(drawing.blocks.size(), 1u);
   ASSERT_EQ(drawing.blocks[0].entities.size(), 1u);
-  auto attdef = std::get<dxf::Text>(drawing.blocks[0].entities[0].data);
+  auto attdef = dxf::Get<dxf::Text>(drawing.blocks[0].entities[0].data);
   EXPECT_TRUE(attdef.isAttributeDefinition);
   EXPECT_EQ(attdef.tag, "NAME");
   EXPECT_EQ(attdef.prompt, "Name?");

@@ -98,7 +98,7 @@ TEST(RoundTrip, OwnReaderGetsBackWhatWasWritten) {
     EXPECT_EQ(read.entities[i].common.layer, drawing.entities[i].common.layer) << i;
     EXPECT_EQ(read.entities[i].common.xdata, drawing.entities[i].common.xdata) << i;
   }
-  EXPECT_EQ(std::get<dxf::Text>(read.entities[2].data).text, "R1 %%d 50%% \\U+0041 µ")
+  EXPECT_EQ(dxf::Get<dxf::Text>(read.entities[2].data).text, "R1 %%d 50%% \\U+0041 µ")
       << "codes that readers resolve must be escaped on writing";
   EXPECT_EQ(read.customProperties, drawing.customProperties);
   EXPECT_EQ(read.insUnits, 4);

@@ -134,7 +134,7 @@ TEST(SymbolContents, TablesHoldEveryNameTheEntitiesUse) {
   drawing.layers = {outline, unused};
   dxf::Entity line = MakeEntity(dxf::Line{{0, 0, 0}, {1, 0, 0}}, "OUTLINE");
   dxf::Entity text = MakeEntity(MakeText("x", {0, 0, 0}), "outline");  // same layer, other case
-  std::get<dxf::Text>(text.data).style = "ROMANS";
+  dxf::Get<dxf::Text>(text.data).style = "ROMANS";
   text.common.linetype = "HIDDEN";
   dxf::Block block;
   block.name = "B";

@@ -173,7 +173,7 @@ TEST(Translate, InsertTakesItsAttributesAlong) {
   insert.attributes = {attribute};
   dxf::Entity entity = MakeEntity(insert);
   dxf::Translate(entity, kDx, kDy);
-  const auto& moved = std::get<dxf::Insert>(entity.data);
+  const auto& moved = dxf::Get<dxf::Insert>(entity.data);
   EXPECT_EQ(moved.insert, (dxf::Vec3{2 + kDx, 3 + kDy, 0}));
   EXPECT_EQ(moved.attributes[0].insert, (dxf::Vec3{4 + kDx, 5 + kDy, 0}));
   EXPECT_EQ(*moved.attributes[0].align, (dxf::Vec3{6 + kDx, 5 + kDy, 0}));

@@ -92,7 +92,7 @@ const NameCase kNames[] = {
        d.entities.push_back(MakeEntity(insert));
      },
      [](const dxf::Drawing& d) {
-       return d.blocks[0].name + "|" + std::get<dxf::Insert>(d.entities[0].data).block + "|" +
+       return d.blocks[0].name + "|" + dxf::Get<dxf::Insert>(d.entities[0].data).block + "|" +
               d.blocks[0].entities[0].common.layer;
      },
      "part_1|part_1|in_block",
@@ -118,7 +118,7 @@ const NameCase kNames[] = {
      },
      [](const dxf::Drawing& d) {
        return d.linetypes[0] + "|" + d.entities[0].common.linetype + "|" +
-              std::get<dxf::Text>(d.entities[1].data).style;
+              dxf::Get<dxf::Text>(d.entities[1].data).style;
      },
      "dash_dot|dash_dot|iso_",
      {"linetype \"dash=dot\" is written as \"dash_dot\", since DXF names may not hold what it "

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -170,8 +172,99 @@ struct Insert {
   std::vector<EntityCommon> attributeCommon;  // layer, colour... of attributes[i]
 };
 
-using EntityData = std::variant<Line, Point, Text, MText, Arc, Circle, Ellipse, Polyline, Spline,
-                                Solid, Hatch, Insert>;
+// A kind kept on the heap, so that an entity of the common small kinds (a LINE, an ARC)
+// does not pay for the largest one. It copies deeply and reads like the value it holds;
+// only a moved-from one is empty, fit to be assigned or destroyed.
+template <typename T>
+class Boxed {
+ public:
+  Boxed() : value_(std::make_unique<T>()) {}
+  Boxed(T value) : value_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit on purpose
+  Boxed(const Boxed& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+  Boxed(Boxed&&) noexcept = default;
+  Boxed& operator=(const Boxed& other) {
+    if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+    return *this;
+  }
+  Boxed& operator=(Boxed&&) noexcept = default;
+  ~Boxed() = default;
+
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return value_.get(); }
+  const T* operator->() const { return value_.get(); }
+
+ private:
+  std::unique_ptr<T> value_;
+};
+
+// Small, common kinds in line; large or rare ones boxed. Read it through Get, GetIf,
+// Holds and Visit below, which see through the boxes: code names the kinds only.
+using EntityData = std::variant<Line, Point, Boxed<Text>, Boxed<MText>, Arc, Circle, Boxed<Ellipse>,
+                                Polyline, Boxed<Spline>, Boxed<Solid>, Boxed<Hatch>, Boxed<Insert>>;
+
+namespace detail {
+template <typename T>
+struct StoredAs {
+  using type = T;
+};
+template <typename T>
+requires(!std::is_same_v<T, Line> && !std::is_same_v<T, Point> && !std::is_same_v<T, Arc> &&
+         !std::is_same_v<T, Circle> && !std::is_same_v<T, Polyline>) struct StoredAs<T> {
+  using type = Boxed<T>;
+};
+template <typename T>
+using Stored = typename StoredAs<T>::type;
+
+template <typename T>
+T& Unbox(T& value) {
+  return value;
+}
+template <typename T>
+T& Unbox(Boxed<T>& value) {
+  return *value;
+}
+template <typename T>
+const T& Unbox(const Boxed<T>& value) {
+  return *value;
+}
+}  // namespace detail
+
+// The entity's data as kind T; throws std::bad_variant_access for another kind.
+template <typename T>
+T& Get(EntityData& data) {
+  return detail::Unbox(std::get<detail::Stored<T>>(data));
+}
+template <typename T>
+const T& Get(const EntityData& data) {
+  return detail::Unbox(std::get<detail::Stored<T>>(data));
+}
+// Null for another kind.
+template <typename T>
+T* GetIf(EntityData* data) {
+  auto* stored = std::get_if<detail::Stored<T>>(data);
+  return stored ? &detail::Unbox(*stored) : nullptr;
+}
+template <typename T>
+const T* GetIf(const EntityData* data) {
+  const auto* stored = std::get_if<detail::Stored<T>>(data);
+  return stored ? &detail::Unbox(*stored) : nullptr;
+}
+template <typename T>
+bool Holds(const EntityData& data) {
+  return std::holds_alternative<detail::Stored<T>>(data);
+}
+// std::visit with the kind itself (Text&, never its box) handed to the visitor.
+template <typename Visitor>
+decltype(auto) Visit(Visitor&& visitor, EntityData& data) {
+  return std::visit([&](auto& stored) -> decltype(auto) { return visitor(detail::Unbox(stored)); },
+                    data);
+}
+template <typename Visitor>
+decltype(auto) Visit(Visitor&& visitor, const EntityData& data) {
+  return std::visit(
+      [&](const auto& stored) -> decltype(auto) { return visitor(detail::Unbox(stored)); }, data);
+}
 
 struct Entity {
   EntityCommon common;
