@@ -37,7 +37,7 @@ std::optional<std::string> WhyNotWritable(const dxf::Drawing& drawing,
     return "cannot write " + file.native() + ": " + *refused;
   }
   try {
-    (void)dxf::WriteString(drawing);
+    dxf::CheckWritable(drawing);
   } catch (const dxf::WriteError& error) {
     return "cannot write " + file.native() + ": " + error.what();
   }
