@@ -1,8 +1,10 @@
 #include "engine/dxf/reader/AsciiTagReader.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "engine/dxf/reader/GroupCodes.h"
+#include "engine/dxf/reader/LineEnd.h"
 
 namespace dxf::reader {
 
@@ -25,6 +27,47 @@ class AsciiTagReader final : public TagReader {
 
  protected:
   bool ReadTag(Tag& tag) override {
+    if (input_.whole() && ReadTagInPlace(tag)) return true;
+    return ReadTagByLines(tag);
+  }
+
+  std::uint64_t EndPosition() const override { return lineNumber_; }
+  std::uint64_t BytesRead() const override { return input_.offset(); }
+
+ private:
+  // The common form of a tag, read straight from the bytes in memory: a group code
+  // of digits (right-justified with spaces, as many writers do), LF or CR LF, then
+  // the value's line. False, with nothing consumed, for anything else (the end of
+  // the input, blanks, a code out of range, a missing value), which
+  // ReadTagByLines then reads or reports exactly as ever.
+  bool ReadTagInPlace(Tag& tag) {
+    const std::string_view rest = input_.Rest();
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    while (p != end && *p == ' ') ++p;
+    const char* const digits = p;
+    int code = 0;
+    while (p != end && p - digits < 5 && static_cast<unsigned char>(*p - '0') < 10)
+      code = code * 10 + (*p++ - '0');
+    if (p == digits || p - digits > 4 || code > kMaxGroupCode) return false;
+    if (p != end && *p == '\r') ++p;
+    if (p == end || *p != '\n') return false;
+    const char* const value = ++p;
+    if (value == end) return false;
+    const char* lineEnd = FindLineEnd(value, end);
+    const char* const next = lineEnd != nullptr ? lineEnd + 1 : end;
+    if (lineEnd == nullptr) lineEnd = end;
+    if (lineEnd != value && lineEnd[-1] == '\r') --lineEnd;
+    tag.code = code;
+    tag.position = lineNumber_ + 1;
+    tag.text = std::string_view(value, static_cast<std::size_t>(lineEnd - value));
+    lineNumber_ += 2;
+    tag.valuePosition = lineNumber_;
+    input_.MoveTo(next);
+    return true;
+  }
+
+  bool ReadTagByLines(Tag& tag) {
     if (input_.AtEnd()) return false;
     std::string_view line;
     input_.ReadUntil('\n', line, line_);
@@ -55,9 +98,6 @@ class AsciiTagReader final : public TagReader {
     return true;
   }
 
-  std::uint64_t EndPosition() const override { return lineNumber_; }
-
- private:
   bool RestIsBlank() {
     while (!input_.AtEnd()) {
       std::string_view line;

@@ -78,6 +78,7 @@ class BinaryTagReader final : public TagReader {
   }
 
   std::uint64_t EndPosition() const override { return input_.offset(); }
+  std::uint64_t BytesRead() const override { return input_.offset(); }
 
  private:
   int ReadCode8() {

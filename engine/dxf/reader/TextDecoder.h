@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,8 +55,20 @@ class TextDecoder {
   std::string DecodeJohab(std::string_view bytes);
   std::string ResolveEscapes(std::string_view text, Escapes escapes);
   UConverter* MultibyteConverter(int index);
+  // Looks at the drawing's converter once, so that the bytes of most texts need no
+  // trip through it (see DecodeMain).
+  void PrepareShortcut();
+
+  // What DecodeMain can do without the converter.
+  enum class Shortcut { None, SingleByte, Utf8 };
+  struct ByteText {
+    char utf8[7];
+    std::uint8_t length;  // 0: the byte is not valid and becomes U+FFFD
+  };
 
   Converter main_;
+  Shortcut shortcut_ = Shortcut::None;
+  std::array<ByteText, 256> byteTexts_{};  // SingleByte: what each byte decodes to
   bool utf8_ = false;
   bool mainIsJohab_ = false;
   Converter korean_;  // KS X 1001 for the symbols and Hanja of Johab
