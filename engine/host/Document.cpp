@@ -1,19 +1,22 @@
 #include "engine/host/Document.h"
 
+#include <utility>
+
 #include "engine/host/DocumentCollection.h"
 #include "engine/host/DocumentProperties.h"
 #include "engine/host/DrawingFiles.h"
 #include "engine/host/FileNames.h"
 #include "engine/host/HostErrors.h"
 #include "engine/host/Sheet.h"
+#include "engine/model/Import.h"
 #include "engine/model/Model.h"
 
 namespace engine {
 
-Document::Document(std::filesystem::path file, dxf::Drawing drawing, std::shared_ptr<Model> model)
+Document::Document(std::filesystem::path file, dxf::Drawing drawing)
     : file_(std::filesystem::absolute(file).lexically_normal()),
-      drawing_(std::move(drawing)),
-      model_(std::move(model)),
+      drawing_(std::make_shared<dxf::Drawing>(std::move(drawing))),
+      model_(BuildModel(drawing_)),
       sheet_(std::make_shared<Sheet>(model_)),
       activeSheet_(sheet_),
       properties_(std::make_shared<DocumentProperties>(model_)) {}
@@ -54,13 +57,18 @@ void Document::RaiseIfClosed() const {
 }
 
 void Document::Save() {
-  dxf::Drawing saved = drawing_;
-  saved.customProperties = model_->CustomProperties();
+  // Written in place, never copied: only the properties change, and they go back to
+  // what they were when the write fails.
+  auto previous = std::exchange(drawing_->customProperties, model_->CustomProperties());
   const auto collection = collection_.lock();
-  WriteDrawingFile(saved, file_, u"Document", collection && collection->ReplaceReadOnly());
+  try {
+    WriteDrawingFile(*drawing_, file_, u"Document", collection && collection->ReplaceReadOnly());
+  } catch (...) {
+    drawing_->customProperties = std::move(previous);
+    throw;
+  }
   if (staged_ && collection) collection->RecordPublished(file_);
   staged_ = false;
-  drawing_ = std::move(saved);
 }
 
 }  // namespace engine

@@ -10,7 +10,6 @@
 #include "engine/host/DrawingFiles.h"
 #include "engine/host/FileNames.h"
 #include "engine/host/HostErrors.h"
-#include "engine/model/Import.h"
 #include "platform/Strings.h"
 
 namespace engine {
@@ -86,8 +85,7 @@ void DocumentCollection::Remove(const Document* document) {
 
 void DocumentCollection::Stage(const std::filesystem::path& file, dxf::Drawing drawing) {
   std::erase_if(staged_, [&](const auto& staged) { return SameFile(staged->File(), file); });
-  auto model = BuildModel(drawing);
-  auto document = std::make_shared<Document>(file, std::move(drawing), std::move(model));
+  auto document = std::make_shared<Document>(file, std::move(drawing));
   document->MarkStaged();
   document->SetCollection(weak_from_this());
   staged_.push_back(std::move(document));
@@ -118,8 +116,7 @@ std::shared_ptr<Document> DocumentCollection::Find(const std::filesystem::path& 
 std::shared_ptr<Document> DocumentCollection::Load(const std::filesystem::path& file) {
   if (auto open = Find(file)) return open;
   dxf::Drawing drawing = ReadDrawingFile(file);
-  auto model = BuildModel(drawing);
-  auto document = std::make_shared<Document>(file, std::move(drawing), std::move(model));
+  auto document = std::make_shared<Document>(file, std::move(drawing));
   document->SetCollection(weak_from_this());
   documents_.push_back(document);
   return document;

@@ -246,6 +246,11 @@ std::array<Vec2, 4> TextBoxCorners(const dxf::MText& text) {
 
 Shape EntityShape(const dxf::Entity& entity) {
   Shape shape;
+  AddEntityShape(entity, shape);
+  return shape;
+}
+
+void AddEntityShape(const dxf::Entity& entity, Shape& shape) {
   dxf::Visit(
       [&](const auto& e) {
         using T = std::decay_t<decltype(e)>;
@@ -295,7 +300,6 @@ Shape EntityShape(const dxf::Entity& entity) {
         }
       },
       entity.data);
-  return shape;
 }
 
 }  // namespace engine

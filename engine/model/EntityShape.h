@@ -45,5 +45,7 @@ dxf::Vec3 TextOrigin(const dxf::Text& text);
 
 // Everything but INSERT (whose pieces are measured instead).
 Shape EntityShape(const dxf::Entity& entity);
+// The same, added to `shape`.
+void AddEntityShape(const dxf::Entity& entity, Shape& shape);
 
 }  // namespace engine

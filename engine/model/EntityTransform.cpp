@@ -465,10 +465,14 @@ Affine2 OcsToWorld(const dxf::Vec3& extrusion, double elevation) {
   return {ax.x, ay.x, ax.y, ay.y, elevation * n.x, elevation * n.y};
 }
 
+bool InWorldPlane(const dxf::Entity& entity) {
+  const dxf::Vec3& n = entity.common.extrusion;
+  return n.x == 0 && n.y == 0 && n.z > 0;
+}
+
 PlacedEntity WorldEntity(const dxf::Entity& entity) {
   const dxf::Vec3& n = entity.common.extrusion;
-  const bool world = n.x == 0 && n.y == 0 && n.z > 0;
-  if (world) return {entity, {}};
+  if (InWorldPlane(entity)) return {entity, {}};
   double elevation = 0;
   bool planar = true;  // drawn in its object coordinate system
   dxf::Visit(

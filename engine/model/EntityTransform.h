@@ -35,5 +35,7 @@ struct PlacedEntity {
   Affine2 outer;
 };
 PlacedEntity WorldEntity(const dxf::Entity& entity);
+// True when WorldEntity would give the entity back unchanged.
+bool InWorldPlane(const dxf::Entity& entity);
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-std::shared_ptr<Model> BuildModel(const dxf::Drawing& drawing) {
+std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> shared) {
+  const dxf::Drawing& drawing = *shared;
   auto model = Model::Create();
   model->Header() = {drawing.version, drawing.codepage, drawing.insUnits, drawing.insBase};
   model->Layers() = drawing.layers;
@@ -14,7 +15,10 @@ std::shared_ptr<Model> BuildModel(const dxf::Drawing& drawing) {
 
   std::vector<host::DrawingObjectPtr> objects;
   objects.reserve(drawing.entities.size());
-  for (const auto& entity : drawing.entities) objects.push_back(model->AddEntity(entity));
+  for (const auto& entity : drawing.entities) {
+    // Shares the drawing's ownership, pointing at its entity.
+    objects.push_back(model->AddEntity(std::shared_ptr<const dxf::Entity>(shared, &entity)));
+  }
 
   // An object is a member of one group: the first GROUP that names it keeps it, so
   // a walk of the drawing meets every entity once.
@@ -29,6 +33,10 @@ std::shared_ptr<Model> BuildModel(const dxf::Drawing& drawing) {
     model->AddGroup(members, group.name);
   }
   return model;
+}
+
+std::shared_ptr<Model> BuildModel(const dxf::Drawing& drawing) {
+  return BuildModel(std::make_shared<const dxf::Drawing>(drawing));
 }
 
 }  // namespace engine

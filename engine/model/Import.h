@@ -16,6 +16,11 @@ namespace engine {
 // stands. An entity claimed by several GROUP objects belongs to the first one; member
 // positions outside model space are ignored. Layers, linetypes, blocks, $INSUNITS and
 // the custom properties are taken over.
+//
+// The objects share the drawing's entities (see EntityObject) and keep the drawing
+// alive while any of them lives; the drawing's entities must not change meanwhile.
+std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> drawing);
+// The same over a copy of the drawing.
 std::shared_ptr<Model> BuildModel(const dxf::Drawing& drawing);
 
 }  // namespace engine

@@ -73,7 +73,11 @@ std::vector<host::DrawingObjectPtr> Model::AllObjects() const {
 }
 
 host::DrawingObjectPtr Model::AddEntity(dxf::Entity entity) {
-  auto object = MakeObject(weak_from_this(), entity);
+  return AddEntity(std::make_shared<const dxf::Entity>(std::move(entity)));
+}
+
+host::DrawingObjectPtr Model::AddEntity(std::shared_ptr<const dxf::Entity> entity) {
+  auto object = MakeObject(weak_from_this(), std::move(entity));
   object->PlaceAtTop();
   objects_.push_back(object);
   return object;

@@ -60,17 +60,50 @@ class ObjectGeometry : public host::IGeometry {
   ObjectPtr owner_;
 };
 
-ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model, dxf::Entity entity) {
-  if (dxf::Holds<dxf::Line>(entity.data)) {
+ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model,
+                          std::shared_ptr<const dxf::Entity> entity) {
+  if (dxf::Holds<dxf::Line>(entity->data)) {
     return std::make_shared<LineObject>(model, std::move(entity));
   }
-  if (dxf::Holds<dxf::Point>(entity.data)) {
+  if (dxf::Holds<dxf::Point>(entity->data)) {
     return std::make_shared<PointObject>(model, std::move(entity));
   }
-  if (dxf::Holds<dxf::Text>(entity.data) || dxf::Holds<dxf::MText>(entity.data)) {
+  if (dxf::Holds<dxf::Text>(entity->data) || dxf::Holds<dxf::MText>(entity->data)) {
     return std::make_shared<TextBoxObject>(model, std::move(entity));
   }
   return std::make_shared<EntityObject>(model, std::move(entity));
+}
+
+ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model, dxf::Entity entity) {
+  return MakeWorldObject(model, std::make_shared<const dxf::Entity>(std::move(entity)));
+}
+
+ObjectPtr MakePlacedObject(const std::weak_ptr<Model>& model, PlacedEntity placed) {
+  if (dxf::Holds<dxf::Insert>(placed.entity.data)) {
+    return std::make_shared<CompositeObject>(
+        model, std::make_shared<const dxf::Entity>(std::move(placed.entity)), placed.outer);
+  }
+  return MakeWorldObject(model, std::move(placed.entity));
+}
+
+// The entity without the XDATA that became `sets`; the very one given when it carries
+// no attribute sets, so that it stays shared.
+std::shared_ptr<const dxf::Entity> TakeAttributeSets(std::shared_ptr<const dxf::Entity> entity,
+                                                     engine::AttributeSets& sets) {
+  if (entity->common.xdata.empty()) return entity;
+  std::vector<dxf::XDataApp> rest = entity->common.xdata;
+  LoadAttributeSets(rest, sets);
+  if (rest.size() == entity->common.xdata.size()) return entity;
+  dxf::Entity own = *entity;
+  own.common.xdata = std::move(rest);
+  return std::make_shared<const dxf::Entity>(std::move(own));
+}
+
+// Kinds measured in a few operations from the entity itself, not worth keeping a shape.
+bool MeasuredWhenAsked(const dxf::EntityData& data) {
+  return dxf::Holds<dxf::Line>(data) || dxf::Holds<dxf::Point>(data) ||
+         dxf::Holds<dxf::Arc>(data) || dxf::Holds<dxf::Circle>(data) ||
+         dxf::Holds<dxf::Ellipse>(data);
 }
 
 }  // namespace
@@ -210,9 +243,24 @@ void ObjectBase::ReplaceWith(const std::vector<ObjectPtr>& replacements) {
 
 // ---- EntityObject ----
 
-EntityObject::EntityObject(std::weak_ptr<Model> model, dxf::Entity entity)
-    : ObjectBase(std::move(model)), entity_(std::move(entity)), shape_(EntityShape(entity_)) {
-  LoadAttributeSets(entity_.common.xdata, *sets_);
+EntityObject::EntityObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity)
+    : ObjectBase(std::move(model)), entity_(TakeAttributeSets(std::move(entity), *sets_)) {
+  if (!MeasuredWhenAsked(entity_->data))
+    shape_ = std::make_unique<const Shape>(EntityShape(*entity_));
+}
+
+const Shape& EntityObject::Measured() const {
+  if (shape_) return *shape_;
+  // One shape per thread, refilled: measuring a line allocates nothing after the first.
+  thread_local Shape scratch;
+  scratch.points.clear();
+  scratch.segments.clear();
+  scratch.arcs.clear();
+  scratch.ellipses.clear();
+  scratch.splines.clear();
+  scratch.areas.clear();
+  AddEntityShape(*entity_, scratch);
+  return scratch;
 }
 
 std::int32_t EntityObject::Kind() const {
@@ -233,19 +281,19 @@ std::int32_t EntityObject::Kind() const {
         if constexpr (std::is_same_v<T, dxf::Hatch>) return HatchType;
         return ConvertibleType;
       },
-      entity_.data);
+      entity_->data);
 }
 
-host::String EntityObject::LayerName() const { return platform::FromUtf8(entity_.common.layer); }
+host::String EntityObject::LayerName() const { return platform::FromUtf8(entity_->common.layer); }
 
-Box EntityObject::Bounds(int /*depth*/) const { return engine::Bounds(shape_); }
+Box EntityObject::Bounds(int /*depth*/) const { return engine::Bounds(Measured()); }
 
 double EntityObject::DistanceTo(Vec2 p, int /*depth*/) const {
-  return engine::DistanceTo(shape_, p);
+  return engine::DistanceTo(Measured(), p);
 }
 
 bool LineObject::EndPoints(Vec2& first, Vec2& second) const {
-  const auto& line = std::get<dxf::Line>(entity_.data);
+  const auto& line = dxf::Get<dxf::Line>(Data());
   first = XY(line.start);
   second = XY(line.end);
   return true;
@@ -253,19 +301,18 @@ bool LineObject::EndPoints(Vec2& first, Vec2& second) const {
 
 double PointObject::x() {
   Enter(u"x");
-  return std::get<dxf::Point>(entity_.data).position.x;
+  return dxf::Get<dxf::Point>(Data()).position.x;
 }
 
 double PointObject::y() {
   Enter(u"y");
-  return std::get<dxf::Point>(entity_.data).position.y;
+  return dxf::Get<dxf::Point>(Data()).position.y;
 }
 
 void TextBoxObject::GetOrigin(double& x, double& y, double& z) {
   Enter(u"GetOrigin");
-  const dxf::Vec3 origin = dxf::Holds<dxf::Text>(entity_.data)
-                               ? TextOrigin(dxf::Get<dxf::Text>(entity_.data))
-                               : dxf::Get<dxf::MText>(entity_.data).insert;
+  const dxf::Vec3 origin = dxf::Holds<dxf::Text>(Data()) ? TextOrigin(dxf::Get<dxf::Text>(Data()))
+                                                         : dxf::Get<dxf::MText>(Data()).insert;
   x = origin.x;
   y = origin.y;
   z = origin.z;
@@ -273,10 +320,10 @@ void TextBoxObject::GetOrigin(double& x, double& y, double& z) {
 
 host::String TextBoxObject::Text() {
   Enter(u"Text");
-  if (const auto* text = dxf::GetIf<dxf::Text>(&entity_.data)) {
+  if (const auto* text = dxf::GetIf<dxf::Text>(&Data())) {
     return platform::FromUtf8(ShownText(*text));
   }
-  return platform::FromUtf8(dxf::Get<dxf::MText>(entity_.data).plainText);
+  return platform::FromUtf8(dxf::Get<dxf::MText>(Data()).plainText);
 }
 
 // ---- GroupObject ----
@@ -330,10 +377,11 @@ double GroupObject::DistanceTo(Vec2 p, int depth) const {
 
 // ---- CompositeObject ----
 
-CompositeObject::CompositeObject(std::weak_ptr<Model> model, dxf::Entity insert, Affine2 outer)
-    : ObjectBase(std::move(model)), entity_(std::move(insert)), outer_(outer) {
-  LoadAttributeSets(entity_.common.xdata, *sets_);
-}
+CompositeObject::CompositeObject(std::weak_ptr<Model> model,
+                                 std::shared_ptr<const dxf::Entity> insert, Affine2 outer)
+    : ObjectBase(std::move(model)),
+      entity_(TakeAttributeSets(std::move(insert), *sets_)),
+      outer_(outer) {}
 
 host::DrawingObjectPtr CompositeObject::Convert() {
   Enter(u"Convert");
@@ -351,7 +399,9 @@ host::DrawingObjectPtr CompositeObject::Convert() {
 
 std::int32_t CompositeObject::Kind() const { return ConvertibleType; }
 
-host::String CompositeObject::LayerName() const { return platform::FromUtf8(entity_.common.layer); }
+host::String CompositeObject::LayerName() const {
+  return platform::FromUtf8(entity_->common.layer);
+}
 
 Box CompositeObject::Bounds(int depth) const {
   const ExpansionScope scope;
@@ -390,7 +440,7 @@ std::vector<ObjectPtr> CompositeObject::Pieces(int depth) const {
     Raise(platform::kErrInvalidArgument, u"The blocks of this insert expand into too many pieces");
   }
   // Block entities on layer "0" are drawn on the layer of the insert.
-  const std::string& layer = entity_.common.layer;
+  const std::string& layer = entity_->common.layer;
   std::vector<ObjectPtr> pieces;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
@@ -404,8 +454,9 @@ std::vector<ObjectPtr> CompositeObject::Pieces(int depth) const {
         if (copy.common.layer == "0") copy.common.layer = layer;
         PlacedEntity placed = WorldEntity(copy);
         if (dxf::Holds<dxf::Insert>(placed.entity.data)) {
-          pieces.push_back(std::make_shared<CompositeObject>(model_, std::move(placed.entity),
-                                                             cell * placed.outer));
+          pieces.push_back(std::make_shared<CompositeObject>(
+              model_, std::make_shared<const dxf::Entity>(std::move(placed.entity)),
+              cell * placed.outer));
         } else {
           pieces.push_back(MakeWorldObject(model_, TransformedEntity(placed.entity, cell)));
         }
@@ -433,11 +484,15 @@ std::vector<ObjectPtr> CompositeObject::Pieces(int depth) const {
 }
 
 ObjectPtr MakeObject(const std::weak_ptr<Model>& model, const dxf::Entity& entity) {
-  PlacedEntity placed = WorldEntity(entity);
-  if (dxf::Holds<dxf::Insert>(placed.entity.data)) {
-    return std::make_shared<CompositeObject>(model, std::move(placed.entity), placed.outer);
+  return MakePlacedObject(model, WorldEntity(entity));
+}
+
+ObjectPtr MakeObject(const std::weak_ptr<Model>& model, std::shared_ptr<const dxf::Entity> entity) {
+  if (!InWorldPlane(*entity)) return MakePlacedObject(model, WorldEntity(*entity));
+  if (dxf::Holds<dxf::Insert>(entity->data)) {
+    return std::make_shared<CompositeObject>(model, std::move(entity), Affine2{});
   }
-  return MakeWorldObject(model, std::move(placed.entity));
+  return MakeWorldObject(model, std::move(entity));
 }
 
 }  // namespace engine

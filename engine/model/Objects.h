@@ -88,20 +88,31 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
 using ObjectPtr = std::shared_ptr<ObjectBase>;
 
 // Every DXF entity but INSERT: lines, points, text boxes and the curve kinds.
+//
+// An object shares its entity with the drawing it was read from (and keeps that drawing
+// alive); it holds one of its own only where it differs: brought into the world plane,
+// placed as a piece of a composite, or with its attribute-set XDATA taken out. Only the
+// kinds that are costly to measure keep their measured shape; lines, points, arcs,
+// circles and ellipses are measured from the entity when asked.
 class EntityObject : public ObjectBase {
  public:
   // The entity must lie in the world XY plane (WorldEntity).
-  EntityObject(std::weak_ptr<Model> model, dxf::Entity entity);
+  EntityObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
   std::int32_t Kind() const override;
   host::String LayerName() const override;
   Box Bounds(int depth) const override;
   double DistanceTo(Vec2 p, int depth) const override;
   // The entity with the XDATA that is not attribute sets.
-  const dxf::Entity& Entity() const { return entity_; }
+  const dxf::Entity& Entity() const { return *entity_; }
 
  protected:
-  dxf::Entity entity_;
-  Shape shape_;
+  const dxf::EntityData& Data() const { return entity_->data; }
+
+ private:
+  const Shape& Measured() const;
+
+  std::shared_ptr<const dxf::Entity> entity_;
+  std::unique_ptr<const Shape> shape_;  // none: measured from the entity on each query
 };
 
 class LineObject : public EntityObject {
@@ -151,7 +162,9 @@ class GroupObject : public ObjectBase {
 // for pieces of a converted composite, by the map of the insert that held it.
 class CompositeObject : public ObjectBase {
  public:
-  CompositeObject(std::weak_ptr<Model> model, dxf::Entity insert, Affine2 outer);
+  // Shares the insert as EntityObject shares its entity.
+  CompositeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> insert,
+                  Affine2 outer);
   // Raises 5 when the object is no longer in the drawing or its block is not defined.
   host::DrawingObjectPtr Convert() override;
 
@@ -163,12 +176,12 @@ class CompositeObject : public ObjectBase {
   // New objects for the pieces, in block order, cell by cell, then the visible
   // attributes as text boxes. Pieces on layer "0" take the insert's layer.
   std::vector<ObjectPtr> Pieces(int depth = 0) const;
-  const dxf::Entity& Entity() const { return entity_; }
-  const dxf::Insert& Insert() const { return dxf::Get<dxf::Insert>(entity_.data); }
+  const dxf::Entity& Entity() const { return *entity_; }
+  const dxf::Insert& Insert() const { return dxf::Get<dxf::Insert>(entity_->data); }
   const Affine2& Outer() const { return outer_; }
 
  private:
-  dxf::Entity entity_;
+  std::shared_ptr<const dxf::Entity> entity_;
   Affine2 outer_;
 };
 
@@ -188,5 +201,7 @@ class ExpansionScope {
 
 // The object for an entity as the DXF gives it (object coordinates, attribute XDATA).
 ObjectPtr MakeObject(const std::weak_ptr<Model>& model, const dxf::Entity& entity);
+// The same, sharing the entity where the object can (see EntityObject).
+ObjectPtr MakeObject(const std::weak_ptr<Model>& model, std::shared_ptr<const dxf::Entity> entity);
 
 }  // namespace engine

@@ -15,10 +15,10 @@ class Sheet;
 
 // An open drawing or symbol file.
 //
-// The document keeps the drawing exactly as it was read, besides the model built from
-// it. Saving writes that drawing back with the document's current properties, so a
-// symbol file given its properties keeps everything else it held (entities, XDATA,
-// blocks, layers, header) untouched; changes made to the drawing objects are not
+// The document keeps the drawing exactly as it was read, and the model built over it,
+// whose objects share the drawing's entities. Saving writes that drawing back with the document's
+// current properties, so a symbol file given its properties keeps everything else it held
+// (entities, XDATA, blocks, layers, header) untouched; changes made to the drawing objects are not
 // written by a save.
 //
 // A staged document is a symbol that a sheet has written but that is not yet on disk:
@@ -27,7 +27,8 @@ class Sheet;
 // and a run that stops before then leaves the old file as it was.
 class Document : public host::IDocument {
  public:
-  Document(std::filesystem::path file, dxf::Drawing drawing, std::shared_ptr<Model> model);
+  // Builds the model over the drawing (BuildModel).
+  Document(std::filesystem::path file, dxf::Drawing drawing);
 
   host::String Path() override;
   host::String Name() override;
@@ -41,7 +42,7 @@ class Document : public host::IDocument {
   const std::filesystem::path& File() const { return file_; }
   const std::shared_ptr<Model>& DrawingModel() const { return model_; }
   // The drawing as it was read (what the reader left out included).
-  const dxf::Drawing& SourceDrawing() const { return drawing_; }
+  const dxf::Drawing& SourceDrawing() const { return *drawing_; }
   bool IsOpen() const { return open_; }
   // Not yet published: see the class comment.
   bool IsStaged() const { return staged_; }
@@ -58,8 +59,8 @@ class Document : public host::IDocument {
   void RaiseIfClosed() const;
   void Save();
 
-  std::filesystem::path file_;  // absolute
-  dxf::Drawing drawing_;
+  std::filesystem::path file_;             // absolute
+  std::shared_ptr<dxf::Drawing> drawing_;  // shared with the model's objects
   std::shared_ptr<Model> model_;
   std::shared_ptr<Sheet> sheet_;
   std::shared_ptr<Sheet> activeSheet_;

@@ -49,6 +49,9 @@ class Model : public std::enable_shared_from_this<Model> {
   // 1071, 1040, 1000 or 1070 value, repeated) becomes the object's attribute sets;
   // other XDATA is kept and written back unchanged.
   host::DrawingObjectPtr AddEntity(dxf::Entity entity);
+  // The same for an entity the object may share (see EntityObject); it must not change
+  // while the object lives.
+  host::DrawingObjectPtr AddEntity(std::shared_ptr<const dxf::Entity> entity);
   // Makes a group of top-level objects of this drawing, members in the order given.
   // They leave the top level, and the group stands where the one of them that came
   // first in the drawing stood (at the end for no members). Raises 5 for an object
