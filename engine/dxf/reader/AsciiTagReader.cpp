@@ -1,10 +1,12 @@
 #include "engine/dxf/reader/AsciiTagReader.h"
 
+#include <bit>
 #include <charconv>
-#include <cstring>
+#include <cstdint>
 
+#include "engine/dxf/reader/FindByte.h"
 #include "engine/dxf/reader/GroupCodes.h"
-#include "engine/dxf/reader/LineEnd.h"
+#include "engine/dxf/reader/PlainNumbers.h"
 
 namespace dxf::reader {
 
@@ -36,25 +38,30 @@ class AsciiTagReader final : public TagReader {
 
  private:
   // The common form of a tag, read straight from the bytes in memory: a group code
-  // of digits (right-justified with spaces, as many writers do), LF or CR LF, then
-  // the value's line. False, with nothing consumed, for anything else (the end of
-  // the input, blanks, a code out of range, a missing value), which
+  // of up to four digits, right-justified with spaces as many writers do, LF or
+  // CR LF, then the value's line. False, with nothing consumed, for anything else
+  // (blanks, a code out of range, the last few bytes of the input), which
   // ReadTagByLines then reads or reports exactly as ever.
   bool ReadTagInPlace(Tag& tag) {
     const std::string_view rest = input_.Rest();
     const char* p = rest.data();
     const char* const end = p + rest.size();
-    while (p != end && *p == ' ') ++p;
-    const char* const digits = p;
-    int code = 0;
-    while (p != end && p - digits < 5 && static_cast<unsigned char>(*p - '0') < 10)
-      code = code * 10 + (*p++ - '0');
-    if (p == digits || p - digits > 4 || code > kMaxGroupCode) return false;
-    if (p != end && *p == '\r') ++p;
-    if (p == end || *p != '\n') return false;
-    const char* const value = ++p;
-    if (value == end) return false;
-    const char* lineEnd = FindLineEnd(value, end);
+    // The code's line is taken as one word; room for it and its line end.
+    if (end - p < 16) return false;
+    std::uint64_t word = LoadWord(p);
+    const std::uint64_t nonSpace = word ^ 0x2020202020202020u;
+    if (nonSpace == 0) return false;
+    const unsigned spaces = static_cast<unsigned>(std::countr_zero(nonSpace)) / 8;
+    word >>= 8 * spaces;  // the bytes shifted in are no digits
+    p += spaces;
+    const unsigned digits = LeadingDigits(word);
+    if (digits == 0 || digits > 4) return false;
+    const int code = static_cast<int>(DigitsValue(word, digits));
+    p += digits;
+    if (*p == '\r') ++p;
+    if (*p != '\n' || code > kMaxGroupCode) return false;
+    const char* const value = p + 1;
+    const char* lineEnd = FindByte(value, end, '\n');
     const char* const next = lineEnd != nullptr ? lineEnd + 1 : end;
     if (lineEnd == nullptr) lineEnd = end;
     if (lineEnd != value && lineEnd[-1] == '\r') --lineEnd;
@@ -67,7 +74,9 @@ class AsciiTagReader final : public TagReader {
     return true;
   }
 
-  bool ReadTagByLines(Tag& tag) {
+  // Everything else, line by line; kept out of line so that the common path stays
+  // small.
+  [[gnu::noinline]] bool ReadTagByLines(Tag& tag) {
     if (input_.AtEnd()) return false;
     std::string_view line;
     input_.ReadUntil('\n', line, line_);

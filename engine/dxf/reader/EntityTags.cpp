@@ -4,20 +4,6 @@
 
 namespace dxf::reader {
 
-bool ReadCoordinate(ReadContext& ctx, int xCode, Vec3& point) {
-  int c = ctx.code();
-  if (c == xCode) {
-    point.x = ctx.tags.Real();
-  } else if (c == xCode + 10) {
-    point.y = ctx.tags.Real();
-  } else if (c == xCode + 20) {
-    point.z = ctx.tags.Real();
-  } else {
-    return false;
-  }
-  return true;
-}
-
 void SkipObject(ReadContext& ctx) {
   do {
     ctx.Advance();
@@ -28,7 +14,7 @@ void ReadSeqendIfPresent(ReadContext& ctx) {
   if (ctx.IsMarker("SEQEND")) SkipObject(ctx);
 }
 
-bool CommonTags::Consume(ReadContext& ctx) {
+bool CommonTags::ConsumeCommon(ReadContext& ctx) {
   int c = ctx.code();
   if (c >= 1000) {
     ConsumeXData(ctx);

@@ -181,15 +181,8 @@ void TextDecoder::PrepareShortcut() {
     const std::size_t before = replacements_;
     const std::string utf8 = Convert(main_.get(), std::string_view(&raw, 1));
     ByteText& entry = byteTexts_[static_cast<std::size_t>(byte)];
-    if (replacements_ != before) {
-      if (utf8 != "\uFFFD") {
-        replacements_ = replacements;
-        return;
-      }
-      entry.length = 0;
-      continue;
-    }
-    if (utf8.empty() || utf8.size() > sizeof entry.utf8) {
+    entry.invalid = replacements_ != before;
+    if ((entry.invalid && utf8 != "\uFFFD") || utf8.empty() || utf8.size() > sizeof entry.utf8) {
       replacements_ = replacements;
       return;
     }
@@ -267,17 +260,16 @@ std::string TextDecoder::Convert(UConverter* converter, std::string_view bytes) 
 std::string TextDecoder::DecodeMain(std::string_view bytes) {
   if (shortcut_ == Shortcut::Utf8 && IsWellFormedUtf8(bytes)) return std::string(bytes);
   if (shortcut_ == Shortcut::SingleByte) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
+    // Each byte's text is copied whole, four bytes, and the end moves by its length.
+    std::string out(bytes.size() * sizeof(ByteText::utf8), '\0');
+    char* to = out.data();
     for (char c : bytes) {
       const ByteText& entry = byteTexts_[static_cast<unsigned char>(c)];
-      if (entry.length == 0) {
-        out += "\uFFFD";
-        ++replacements_;
-      } else {
-        out.append(entry.utf8, entry.length);
-      }
+      std::memcpy(to, entry.utf8, sizeof entry.utf8);
+      to += entry.length;
+      replacements_ += entry.invalid ? 1 : 0;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
   }
   return mainIsJohab_ ? DecodeJohab(bytes) : Convert(main_.get(), bytes);

@@ -62,8 +62,9 @@ class TextDecoder {
   // What DecodeMain can do without the converter.
   enum class Shortcut { None, SingleByte, Utf8 };
   struct ByteText {
-    char utf8[7];
-    std::uint8_t length;  // 0: the byte is not valid and becomes U+FFFD
+    char utf8[4];
+    std::uint8_t length;
+    bool invalid;  // the byte is not valid in the code page: utf8 is U+FFFD
   };
 
   Converter main_;
