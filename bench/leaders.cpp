@@ -17,6 +17,9 @@
 #include "engine/testing/Builder.h"
 #include "form/frmSymbolExtract.h"
 
+using symbol_extract::DrawingObjects;
+using symbol_extract::frmSymbolExtract;
+
 namespace {
 
 constexpr double kSpacing = 10;

@@ -22,6 +22,10 @@
 #include "engine/testing/Builder.h"
 #include "form/frmSymbolExtract.h"
 
+using symbol_extract::ClassTextCollection;
+using symbol_extract::DrawingObjects;
+using symbol_extract::frmSymbolExtract;
+
 namespace {
 
 double Seconds(const std::function<void()>& run) {

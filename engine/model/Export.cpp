@@ -19,8 +19,11 @@ namespace {
 
 class SymbolWriter {
  public:
-  SymbolWriter(const Model& model, double datumX, double datumY)
+  SymbolWriter(const Model& model, double datumX, double datumY, std::size_t primitives)
       : model_(model), dx_(-datumX), dy_(-datumY) {
+    // Most primitives are one entity each; growing by doubling would leave up to half
+    // of the largest vector of the run unused.
+    out_.entities.reserve(primitives);
     const DrawingHeader& header = model.Header();
     out_.version = header.version;
     out_.codepage = header.codepage;
@@ -161,7 +164,7 @@ class SymbolWriter {
 dxf::Drawing ExportSymbol(const Model& model, const std::vector<host::DrawingObjectPtr>& primitives,
                           double datumX, double datumY) {
   const ExpansionScope budget;
-  SymbolWriter writer(model, datumX, datumY);
+  SymbolWriter writer(model, datumX, datumY, primitives.size());
   for (const auto& primitive : primitives) {
     const auto* object = dynamic_cast<const ObjectBase*>(primitive.get());
     if (!object) RaiseInvalid(u"Only objects of the drawing can be written to a symbol");

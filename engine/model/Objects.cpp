@@ -86,24 +86,25 @@ ObjectPtr MakePlacedObject(const std::weak_ptr<Model>& model, PlacedEntity place
   return MakeWorldObject(model, std::move(placed.entity));
 }
 
-// The entity without the XDATA that became `sets`; the very one given when it carries
-// no attribute sets, so that it stays shared.
+// The entity without the XDATA that became the object's attribute sets; the very one
+// given when it carries none, so that it stays shared.
 std::shared_ptr<const dxf::Entity> TakeAttributeSets(std::shared_ptr<const dxf::Entity> entity,
-                                                     engine::AttributeSets& sets) {
+                                                     ObjectBase& object) {
   if (entity->common.xdata.empty()) return entity;
   std::vector<dxf::XDataApp> rest = entity->common.xdata;
-  LoadAttributeSets(rest, sets);
+  LoadAttributeSets(rest, object.Sets());
   if (rest.size() == entity->common.xdata.size()) return entity;
   dxf::Entity own = *entity;
   own.common.xdata = std::move(rest);
   return std::make_shared<const dxf::Entity>(std::move(own));
 }
 
-// Kinds measured in a few operations from the entity itself, not worth keeping a shape.
+// Kinds measured from the entity itself in about the time a query takes anyway and
+// without allocating, so not worth keeping a shape for.
 bool MeasuredWhenAsked(const dxf::EntityData& data) {
   return dxf::Holds<dxf::Line>(data) || dxf::Holds<dxf::Point>(data) ||
          dxf::Holds<dxf::Arc>(data) || dxf::Holds<dxf::Circle>(data) ||
-         dxf::Holds<dxf::Ellipse>(data);
+         dxf::Holds<dxf::Ellipse>(data) || dxf::Holds<dxf::Polyline>(data);
 }
 
 }  // namespace
@@ -121,9 +122,18 @@ ExpansionScope::~ExpansionScope() {
 
 // ---- ObjectBase ----
 
-ObjectBase::ObjectBase(std::weak_ptr<Model> model)
-    : model_(std::move(model)),
-      sets_(std::make_shared<engine::AttributeSets>(FaultContext{model_, this})) {}
+ObjectBase::ObjectBase(std::weak_ptr<Model> model) : model_(std::move(model)) {}
+
+const std::shared_ptr<engine::AttributeSets>& ObjectBase::OwnSets() {
+  if (!sets_) sets_ = std::make_shared<engine::AttributeSets>(FaultContext{model_, this});
+  return sets_;
+}
+
+const engine::AttributeSets& ObjectBase::Sets() const {
+  if (sets_) return *sets_;
+  static const engine::AttributeSets none{FaultContext{}};
+  return none;
+}
 
 void ObjectBase::Enter(std::u16string_view operation, const host::String* setName) const {
   if (AnyCallCheckInstalled())
@@ -162,17 +172,17 @@ host::DrawingObjectPtr ObjectBase::Convert() {
 
 host::VBool ObjectBase::IsAttributeSetPresent(const host::String& setName) {
   Enter(u"IsAttributeSetPresent", &setName);
-  return host::ToVBool(sets_->Find(setName) != nullptr);
+  return host::ToVBool(Sets().Find(setName) != nullptr);
 }
 
 host::AttributeSetsPtr ObjectBase::AttributeSets() {
   Enter(u"AttributeSets");
-  return sets_;
+  return OwnSets();
 }
 
 host::AttributeSetPtr ObjectBase::AttributeSets(const host::String& setName) {
   Enter(u"AttributeSets", &setName);
-  return sets_->Get(setName);
+  return Sets().Get(setName);
 }
 
 std::int32_t ObjectBase::Count() {
@@ -244,7 +254,7 @@ void ObjectBase::ReplaceWith(const std::vector<ObjectPtr>& replacements) {
 // ---- EntityObject ----
 
 EntityObject::EntityObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity)
-    : ObjectBase(std::move(model)), entity_(TakeAttributeSets(std::move(entity), *sets_)) {
+    : ObjectBase(std::move(model)), entity_(TakeAttributeSets(std::move(entity), *this)) {
   if (!MeasuredWhenAsked(entity_->data))
     shape_ = std::make_unique<const Shape>(EntityShape(*entity_));
 }
@@ -380,7 +390,7 @@ double GroupObject::DistanceTo(Vec2 p, int depth) const {
 CompositeObject::CompositeObject(std::weak_ptr<Model> model,
                                  std::shared_ptr<const dxf::Entity> insert, Affine2 outer)
     : ObjectBase(std::move(model)),
-      entity_(TakeAttributeSets(std::move(insert), *sets_)),
+      entity_(TakeAttributeSets(std::move(insert), *this)),
       outer_(outer) {}
 
 host::DrawingObjectPtr CompositeObject::Convert() {
@@ -388,7 +398,7 @@ host::DrawingObjectPtr CompositeObject::Convert() {
   if (!InDrawing()) Raise(platform::kErrInvalidArgument, u"The object is not in the drawing");
   const auto pieces = Pieces();
   auto group = std::make_shared<GroupObject>(model_, std::string());
-  group->Sets().CopyFrom(*sets_);
+  group->Sets().CopyFrom(Sets());
   for (const auto& piece : pieces) {
     piece->PlaceIn(group);
     group->MutableMembers().push_back(piece);

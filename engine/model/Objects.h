@@ -49,8 +49,10 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   virtual double DistanceTo(Vec2 p, int depth = 0) const = 0;
   virtual bool EndPoints(Vec2& first, Vec2& second) const;
 
-  engine::AttributeSets& Sets() { return *sets_; }
-  const engine::AttributeSets& Sets() const { return *sets_; }
+  // Made on first use: most objects never get a set. Reading the sets of one that has
+  // none makes nothing.
+  engine::AttributeSets& Sets() { return *OwnSets(); }
+  const engine::AttributeSets& Sets() const;
   std::shared_ptr<Model> OwnerModel() const { return model_.lock(); }
   const std::weak_ptr<Model>& WeakModel() const { return model_; }
   const platform::Object* Identity() const { return this; }
@@ -77,11 +79,12 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   // Puts `replacements` where this object stands and takes it out of the drawing and
   // every selection set.
   void ReplaceWith(const std::vector<std::shared_ptr<ObjectBase>>& replacements);
+  const std::shared_ptr<engine::AttributeSets>& OwnSets();
 
   std::weak_ptr<Model> model_;
-  std::shared_ptr<engine::AttributeSets> sets_;
 
  private:
+  std::shared_ptr<engine::AttributeSets> sets_;  // none until the first set
   std::weak_ptr<GroupObject> parent_;
   bool topLevel_ = false;
 };
@@ -93,7 +96,7 @@ using ObjectPtr = std::shared_ptr<ObjectBase>;
 // alive); it holds one of its own only where it differs: brought into the world plane,
 // placed as a piece of a composite, or with its attribute-set XDATA taken out. Only the
 // kinds that are costly to measure keep their measured shape; lines, points, arcs,
-// circles and ellipses are measured from the entity when asked.
+// circles, ellipses and polylines are measured from the entity when asked.
 class EntityObject : public ObjectBase {
  public:
   // The entity must lie in the world XY plane (WorldEntity).

@@ -4,6 +4,8 @@
 #include "support/ErrorReporting.h"
 #include "support/ObjectRequired.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr char16_t kProcedure[] = u"ExplodeSelection";
@@ -105,3 +107,5 @@ void frmSymbolExtract::ExplodeSelection() {
   ConvertComposites(m_oRADApp);
   ExplodeGroups(m_oRADApp);
 }
+
+}  // namespace symbol_extract

@@ -4,6 +4,8 @@
 #include "form/frmSymbolExtract.h"
 #include "support/ErrorReporting.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr char16_t kProcedure[] = u"FindDatum";
@@ -60,3 +62,5 @@ bool frmSymbolExtract::FindDatum(double& x, double& y, host::String& message) {
   }
   return result;
 }
+
+}  // namespace symbol_extract

@@ -3,6 +3,8 @@
 #include "form/frmSymbolExtract.h"
 #include "support/ObjectRequired.h"
 
+namespace symbol_extract {
+
 namespace {
 
 // Each widened bound is a double of its own before the comparison, so a point that
@@ -51,3 +53,5 @@ DrawingObjects frmSymbolExtract::FindObjectsAtPoint(double x, double y,
   }
   return hits;
 }
+
+}  // namespace symbol_extract

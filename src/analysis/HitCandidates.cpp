@@ -9,6 +9,8 @@
 
 #include "analysis/HitTolerance.h"
 
+namespace symbol_extract {
+
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 
@@ -98,3 +100,5 @@ const HitIndex* HitCandidates::For(const std::vector<host::DrawingObjectPtr>& li
   }
   return nullptr;
 }
+
+}  // namespace symbol_extract

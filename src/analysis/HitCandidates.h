@@ -6,6 +6,8 @@
 
 #include "host/DrawingObject.h"
 
+namespace symbol_extract {
+
 // A spatial index over one list of drawing objects, read once: each object's range,
 // widened by more than the hit tolerance. A query answers the positions of the
 // objects that can lie within the tolerance of a point, in list order, so the exact
@@ -63,3 +65,5 @@ class HitCandidatesScope {
   HitCandidates*& slot_;
   HitCandidates* previous_;
 };
+
+}  // namespace symbol_extract

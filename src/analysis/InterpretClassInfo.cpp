@@ -6,6 +6,8 @@
 #include "support/ErrorReporting.h"
 #include "support/ObjectRequired.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr char16_t kFileExtension[] = u".sym";
@@ -84,3 +86,5 @@ bool frmSymbolExtract::InterpretClassInfo(ClassTextCollection& texts,
   }
   return true;
 }
+
+}  // namespace symbol_extract

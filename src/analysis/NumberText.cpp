@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr int kSignificantDigits = 15;
@@ -91,3 +93,5 @@ std::string UserNumericLocale() {
 host::String UserNumberText(double value) {
   return NumberText(value, DecimalSeparatorOf(UserNumericLocale()));
 }
+
+}  // namespace symbol_extract

@@ -5,6 +5,8 @@
 
 #include "host/HostTypes.h"
 
+namespace symbol_extract {
+
 // A double as the platform's standard conversion shows it to the user: at most 15
 // significant digits, no trailing zeros, no digit grouping, a minus sign for negative
 // values, and the given decimal separator. Exponent notation ("1.5E+20", "1E-06") is
@@ -22,3 +24,5 @@ std::string UserNumericLocale();
 
 // NumberText with the separator of the user's locale.
 host::String UserNumberText(double value);
+
+}  // namespace symbol_extract

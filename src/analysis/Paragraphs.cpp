@@ -1,5 +1,7 @@
 #include "analysis/Paragraphs.h"
 
+namespace symbol_extract {
+
 void AppendParagraph(host::String& text, const host::String& paragraph) {
   if (!text.empty()) {
     text += kCrLf;
@@ -7,3 +9,5 @@ void AppendParagraph(host::String& text, const host::String& paragraph) {
   }
   text += paragraph;
 }
+
+}  // namespace symbol_extract

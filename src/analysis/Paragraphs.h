@@ -2,9 +2,13 @@
 
 #include "host/HostTypes.h"
 
+namespace symbol_extract {
+
 inline constexpr char16_t kCrLf[] = u"\r\n";
 inline constexpr char16_t kTab[] = u"\t";
 
 // Adds one paragraph to the findings text: paragraphs are separated by one blank
 // line, and the first starts the text with no line break before it.
 void AppendParagraph(host::String& text, const host::String& paragraph);
+
+}  // namespace symbol_extract

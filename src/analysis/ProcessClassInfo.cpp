@@ -8,6 +8,8 @@
 #include "form/frmSymbolExtract.h"
 #include "support/ErrorReporting.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr char16_t kProcedure[] = u"ProcessClassInfo";
@@ -176,3 +178,5 @@ bool frmSymbolExtract::ProcessClassInfo(ClassTextCollection& texts, host::String
   placement.Finish();
   return result;
 }
+
+}  // namespace symbol_extract

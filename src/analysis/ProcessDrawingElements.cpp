@@ -3,6 +3,8 @@
 #include "analysis/Paragraphs.h"
 #include "form/frmSymbolExtract.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr std::int32_t kLabelClassCount = 5;
@@ -155,3 +157,5 @@ bool frmSymbolExtract::ProcessDrawingElements(std::int32_t& primitiveCount,
       return false;
   }
 }
+
+}  // namespace symbol_extract

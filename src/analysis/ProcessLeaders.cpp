@@ -5,6 +5,8 @@
 #include "support/ErrorReporting.h"
 #include "support/ObjectRequired.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr char16_t kProcedure[] = u"ProcessLeaders";
@@ -45,3 +47,5 @@ std::int32_t frmSymbolExtract::ProcessLeaders(const DrawingObjects& partNameBoxe
   }
   return leaderCount;
 }
+
+}  // namespace symbol_extract

@@ -3,6 +3,8 @@
 #include "form/frmSymbolExtract.h"
 #include "support/ErrorReporting.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr char16_t kProcedure[] = u"ProcessParts";
@@ -60,3 +62,5 @@ void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects
     }
   }
 }
+
+}  // namespace symbol_extract

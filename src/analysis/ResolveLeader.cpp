@@ -4,6 +4,8 @@
 #include "support/ErrorReporting.h"
 #include "support/ObjectRequired.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr char16_t kProcedure[] = u"ResolveLeader";
@@ -76,3 +78,5 @@ void frmSymbolExtract::ResolveLeader(const DrawingObjects& partNameBoxes,
     geometry.reset();
   }
 }
+
+}  // namespace symbol_extract

@@ -3,6 +3,8 @@
 #include "support/ErrorReporting.h"
 #include "support/ObjectRequired.h"
 
+namespace symbol_extract {
+
 host::SelectSetPtr ActiveSelectSetOf(const host::RadApplicationPtr& radApp) {
   host::SelectSetPtr set = RequireObject(radApp).ActiveSelectSet();
   RequireObject(set);
@@ -36,3 +38,5 @@ host::DrawingObjectPtr ReportingSelectionWalk::Next() {
     return nullptr;
   }
 }
+
+}  // namespace symbol_extract

@@ -4,6 +4,8 @@
 
 #include "host/RadApplication.h"
 
+namespace symbol_extract {
+
 // The RAD application's current selection set. Callers fetch it anew for every walk
 // and every Add rather than keeping it, since the host may hand out a new set.
 // Raises 91 when there is no application or no set.
@@ -35,3 +37,5 @@ class ReportingSelectionWalk {
   std::optional<SelectionWalk> walk_;
   const char16_t* procedure_;
 };
+
+}  // namespace symbol_extract

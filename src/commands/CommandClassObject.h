@@ -7,6 +7,8 @@
 #include "host/CommandClass.h"
 #include "platform/Object.h"
 
+namespace symbol_extract {
+
 // Counts the command objects alive in the library.
 std::atomic<std::int32_t>& CommandObjectCounter();
 
@@ -59,3 +61,5 @@ class CommandClassObject final : public host::ICommandClass {
   std::shared_ptr<Form> form_;
   std::atomic<std::uint32_t> references_{1};
 };
+
+}  // namespace symbol_extract

@@ -5,7 +5,7 @@
 #include "commands/frmExtractAllAsParts.h"
 #include "form/frmSymbolExtract.h"
 
-using namespace symbol_extract;
+namespace symbol_extract {
 
 std::atomic<std::int32_t>& CommandObjectCounter() {
   static std::atomic<std::int32_t> counter{0};
@@ -19,3 +19,5 @@ platform::IUnknown* NewExtractAllAsParts() {
 }
 
 std::int32_t LiveCommandObjects() { return CommandObjectCounter().load(); }
+
+}  // namespace symbol_extract

@@ -4,6 +4,8 @@
 
 #include "platform/Com.h"
 
+namespace symbol_extract {
+
 // The two creatable command classes. Each call makes a new instance holding one
 // reference; it answers IUnknown and its class's default interface.
 platform::IUnknown* NewExtract();
@@ -11,3 +13,5 @@ platform::IUnknown* NewExtractAllAsParts();
 
 // Instances alive now, for DllCanUnloadNow.
 std::int32_t LiveCommandObjects();
+
+}  // namespace symbol_extract

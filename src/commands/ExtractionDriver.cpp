@@ -8,6 +8,8 @@
 #include "platform/ui/MessageBox.h"
 #include "support/ErrorReporting.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr char16_t kProcedure[] = u"frmSymbolExtract::igCommand1_Initialize";
@@ -102,3 +104,5 @@ void frmSymbolExtract::igCommand1_Initialize() {
   extract();
   igCommand1->Done(host::kTrue);
 }
+
+}  // namespace symbol_extract

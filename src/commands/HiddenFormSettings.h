@@ -2,6 +2,8 @@
 
 #include "platform/ui/Form.h"
 
+namespace symbol_extract {
+
 // Both command forms are hidden windows of the same design; they are never shown.
 inline platform::FormSettings HiddenFormSettings() {
   platform::FormSettings settings;
@@ -12,3 +14,5 @@ inline platform::FormSettings HiddenFormSettings() {
   settings.showInTaskbar = false;
   return settings;
 }
+
+}  // namespace symbol_extract

@@ -1,5 +1,7 @@
 #include "commands/HostObjects.h"
 
+namespace symbol_extract {
+
 host::HostApplicationPtr HostApplicationOf(platform::CommandControl& control) {
   auto application = std::dynamic_pointer_cast<host::IHostApplication>(control.Application());
   if (!application) {
@@ -7,3 +9,5 @@ host::HostApplicationPtr HostApplicationOf(platform::CommandControl& control) {
   }
   return application;
 }
+
+}  // namespace symbol_extract

@@ -3,6 +3,10 @@
 #include "host/HostApplication.h"
 #include "platform/controls/CommandControl.h"
 
+namespace symbol_extract {
+
 // The host application object behind a command control. Raises 424 when the host
 // handed over something else.
 host::HostApplicationPtr HostApplicationOf(platform::CommandControl& control);
+
+}  // namespace symbol_extract

@@ -4,6 +4,8 @@
 
 #include "platform/Strings.h"
 
+namespace symbol_extract {
+
 bool IsSameFileOnDisk(const host::String& a, const host::String& b) {
   struct stat first {};
   struct stat second {};
@@ -12,3 +14,5 @@ bool IsSameFileOnDisk(const host::String& a, const host::String& b) {
   if (::stat(platform::ToUtf8(b).c_str(), &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
+
+}  // namespace symbol_extract

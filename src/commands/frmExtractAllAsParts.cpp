@@ -5,6 +5,8 @@
 #include "commands/HostObjects.h"
 #include "support/ErrorReporting.h"
 
+namespace symbol_extract {
+
 namespace {
 constexpr char16_t kProcedure[] = u"frmExtractAllAsParts::igCommand1_Initialize";
 }
@@ -52,3 +54,5 @@ void frmExtractAllAsParts::QueryUnload(std::int16_t&, std::int16_t unloadMode) {
   HostApplicationOf(*igCommand1)->RADApplication()->Interactive(host::kTrue);
   igCommand1->Done(host::kTrue);
 }
+
+}  // namespace symbol_extract

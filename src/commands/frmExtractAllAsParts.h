@@ -6,6 +6,8 @@
 #include "platform/controls/CommandControl.h"
 #include "platform/ui/Form.h"
 
+namespace symbol_extract {
+
 // The hidden form of the extract-all-as-parts command: toggles the host option and
 // ends at once.
 class frmExtractAllAsParts : public platform::Form,
@@ -34,3 +36,5 @@ class frmExtractAllAsParts : public platform::Form,
     igMouse1_MouseDown(button, shift, x, y);
   }
 };
+
+}  // namespace symbol_extract

@@ -4,6 +4,8 @@
 #include "commands/HiddenFormSettings.h"
 #include "commands/HostObjects.h"
 
+namespace symbol_extract {
+
 frmSymbolExtract::frmSymbolExtract()
     : platform::Form(HiddenFormSettings()),
       igCommand1(CreateControl<platform::CommandControl>()),
@@ -28,3 +30,5 @@ void frmSymbolExtract::QueryUnload(std::int16_t&, std::int16_t unloadMode) {
   HostApplicationOf(*igCommand1)->RADApplication()->Interactive(host::kTrue);
   igCommand1->Done(host::kTrue);
 }
+
+}  // namespace symbol_extract

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace symbol_extract {
+
 // Names and type codes of the attribute sets that mark a piece of geometry as a named
 // connector part, as the host's data model knows them.
 inline constexpr char16_t kConnectPointSet[] = u"_ConnectPoint";
@@ -20,3 +22,5 @@ inline constexpr double kPi15 = 3.14159265358979;
 inline constexpr double kQuarterTurn = 0.5 * kPi15;
 inline constexpr double kHalfTurn = kPi15;
 inline constexpr double kThreeQuarterTurn = 1.5 * kPi15;
+
+}  // namespace symbol_extract

@@ -2,6 +2,8 @@
 #include "form/frmSymbolExtract.h"
 #include "support/ObjectRequired.h"
 
+namespace symbol_extract {
+
 void frmSymbolExtract::CreateConnFeatureDefAttributeSet(const host::DrawingObjectPtr& object) {
   try {
     host::IDrawingObject& target = RequireObject(object);
@@ -31,3 +33,5 @@ void frmSymbolExtract::CreateConnFeatureDefAttributeSet(const host::DrawingObjec
     // What was added before the failure stays.
   }
 }
+
+}  // namespace symbol_extract

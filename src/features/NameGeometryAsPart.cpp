@@ -5,6 +5,8 @@
 #include "platform/ui/MessageBox.h"
 #include "support/ObjectRequired.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr char16_t kFailureMessage[] = u"Error: Failed to write attributes ";
@@ -106,3 +108,5 @@ void frmSymbolExtract::NameGeometryAsPart(const host::DrawingObjectPtr& object,
                              m_sResultsTitle);
   }
 }
+
+}  // namespace symbol_extract

@@ -1,5 +1,7 @@
 #include "form/ClassTextCollection.h"
 
+namespace symbol_extract {
+
 namespace {
 
 void CheckPosition(std::int32_t position, std::int32_t count) {
@@ -20,3 +22,5 @@ void ClassTextCollection::AddBefore(host::DrawingObjectPtr object, std::int32_t 
   CheckPosition(position, Count());
   items_.insert(items_.begin() + (position - 1), std::move(object));
 }
+
+}  // namespace symbol_extract

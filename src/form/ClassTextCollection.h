@@ -5,6 +5,8 @@
 
 #include "host/DrawingObject.h"
 
+namespace symbol_extract {
+
 // An ordered collection of host objects with positions counted from 1, where an
 // insertion before a position moves the later entries up by one.
 class ClassTextCollection {
@@ -18,3 +20,5 @@ class ClassTextCollection {
  private:
   std::vector<host::DrawingObjectPtr> items_;
 };
+
+}  // namespace symbol_extract

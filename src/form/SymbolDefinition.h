@@ -2,6 +2,8 @@
 
 #include "host/HostTypes.h"
 
+namespace symbol_extract {
+
 // What one extraction learns about the symbol or label it is going to write. Created
 // fresh by the driver for each run and handed from procedure to procedure by
 // reference.
@@ -16,3 +18,5 @@ struct SymbolDefinition {
   double DatumX = 0;
   double DatumY = 0;
 };
+
+}  // namespace symbol_extract

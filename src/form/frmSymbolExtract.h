@@ -12,6 +12,8 @@
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Form.h"
 
+namespace symbol_extract {
+
 using DrawingObjects = std::vector<host::DrawingObjectPtr>;
 class HitCandidates;
 
@@ -86,3 +88,5 @@ class frmSymbolExtract : public platform::Form, public platform::ICommandEvents 
   void igCommand_Initialize() override { igCommand1_Initialize(); }
   void igCommand_Terminate() override { igCommand1_Terminate(); }
 };
+
+}  // namespace symbol_extract

@@ -1,6 +1,8 @@
 #include "form/frmSymbolExtract.h"
 #include "support/ErrorReporting.h"
 
+namespace symbol_extract {
+
 void frmSymbolExtract::SaveSymbol(host::SheetPtr& sheet, host::String& fileName,
                                   std::int32_t& primitiveCount, DrawingObjects& primitives,
                                   SymbolDefinition& definition) {
@@ -19,3 +21,5 @@ void frmSymbolExtract::SaveSymbol(host::SheetPtr& sheet, host::String& fileName,
     ReportHostError(error, u"SaveSymbol");
   }
 }
+
+}  // namespace symbol_extract

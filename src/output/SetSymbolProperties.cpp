@@ -6,6 +6,8 @@
 #include "support/CreateTypedObject.h"
 #include "support/ErrorReporting.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr std::int32_t kSymbolKindSymbol = 2;
@@ -48,3 +50,5 @@ void frmSymbolExtract::SetSymbolProperties(host::String& fileName, SymbolDefinit
     }
   }
 }
+
+}  // namespace symbol_extract

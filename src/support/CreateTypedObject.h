@@ -6,6 +6,8 @@
 #include "platform/AutomationError.h"
 #include "platform/Com.h"
 
+namespace symbol_extract {
+
 // Creates an automation object by its ProgID and takes the interface the caller needs,
 // as late-bound code does; raises 429 when nothing gives an object of that kind.
 template <class Interface>
@@ -17,3 +19,5 @@ std::shared_ptr<Interface> CreateTypedObject(std::u16string_view progId) {
   }
   return object;
 }
+
+}  // namespace symbol_extract

@@ -7,6 +7,8 @@
 #include "platform/Strings.h"
 #include "support/CreateTypedObject.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr std::int32_t kReportFlags = 48;
@@ -56,3 +58,5 @@ void ReportHostError(const host::HostError& error, const host::String& procedure
 }
 
 void TraceLine(const host::String& text) { TheErrorReporter().TraceLine(text); }
+
+}  // namespace symbol_extract

@@ -5,6 +5,8 @@
 #include "host/ErrorReporter.h"
 #include "host/HostTypes.h"
 
+namespace symbol_extract {
+
 // The library's one error reporter, created through the component runtime on first
 // use and kept for the life of the library.
 host::IErrorReporter& TheErrorReporter();
@@ -17,3 +19,5 @@ void ReportHostError(const host::HostError& error, const host::String& procedure
                      std::int32_t number);
 
 void TraceLine(const host::String& text);
+
+}  // namespace symbol_extract

@@ -5,6 +5,8 @@
 
 #include "host/HostTypes.h"
 
+namespace symbol_extract {
+
 // A late-bound call on no object raises 91. Where the host hands back no object and
 // the next call needs one, the procedures fail the same way, so that their error
 // traps see an ordinary host error instead of the process crashing.
@@ -17,3 +19,5 @@ T& RequireObject(const std::shared_ptr<T>& object) {
   if (!object) throw ObjectVariableNotSet();
   return *object;
 }
+
+}  // namespace symbol_extract

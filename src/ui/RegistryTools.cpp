@@ -8,6 +8,8 @@
 #include "platform/Strings.h"
 #include "support/ErrorReporting.h"
 
+namespace symbol_extract {
+
 namespace {
 
 using namespace platform;
@@ -107,3 +109,5 @@ host::VBool SaveRegistryLong(const host::String& keyPath, const host::String& va
   }
   return host::kFalse;
 }
+
+}  // namespace symbol_extract

@@ -4,6 +4,8 @@
 
 #include "host/HostTypes.h"
 
+namespace symbol_extract {
+
 // 32-bit settings of the current user, each a REG_DWORD under HKEY_CURRENT_USER.
 // Neither procedure lets a failure reach its caller: both report it and go on.
 
@@ -16,3 +18,5 @@ std::int32_t GetRegistryLong(const host::String& keyPath, const host::String& va
 // written (for one, a longer value of that name is there and is kept).
 host::VBool SaveRegistryLong(const host::String& keyPath, const host::String& valueName,
                              std::int32_t value);
+
+}  // namespace symbol_extract

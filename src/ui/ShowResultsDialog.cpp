@@ -9,6 +9,8 @@
 #include "ui/RegistryTools.h"
 #include "ui/frmDoWhat.h"
 
+namespace symbol_extract {
+
 namespace {
 
 // Twips as a whole number, halves to the even neighbour as the host's conversion
@@ -66,5 +68,7 @@ std::int32_t ShowResultsDialog(platform::Form& owner, host::ILimnerApplication& 
 
 std::int32_t frmSymbolExtract::ShowResultsDialog(host::String& text, host::String& title,
                                                  host::VBool& errorFlag) {
-  return ::ShowResultsDialog(*this, *m_oLimnerApp, text, title, errorFlag);
+  return symbol_extract::ShowResultsDialog(*this, *m_oLimnerApp, text, title, errorFlag);
 }
+
+}  // namespace symbol_extract

@@ -2,6 +2,8 @@
 
 #include "platform/ui/StockIcons.h"
 
+namespace symbol_extract {
+
 namespace {
 
 constexpr std::int32_t kMinWidth = 5775;
@@ -142,3 +144,5 @@ void frmDoWhat::Form_Resize() {
   cmdCancel.Default(true);
   cmdCancel.Cancel(true);
 }
+
+}  // namespace symbol_extract

@@ -6,6 +6,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
 
+namespace symbol_extract {
+
 // The results dialog: the findings text with an error or an exclamation picture, and
 // the user's choice between a symbol, a label and stopping.
 class frmDoWhat : public platform::Form {
@@ -44,3 +46,5 @@ class frmDoWhat : public platform::Form {
  private:
   std::int32_t m_lResult = 0;
 };
+
+}  // namespace symbol_extract

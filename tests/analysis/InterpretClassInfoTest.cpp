@@ -4,6 +4,9 @@
 #include "platform/Strings.h"
 #include "support/AnalysisTestHost.h"
 
+using symbol_extract::ClassTextCollection;
+using symbol_extract::SymbolDefinition;
+
 namespace {
 
 using test_support::DrawingHost;

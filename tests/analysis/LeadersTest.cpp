@@ -7,6 +7,8 @@
 #include "support/AnalysisFakeObject.h"
 #include "support/AnalysisTestHost.h"
 
+using symbol_extract::DrawingObjects;
+
 namespace {
 
 using test_support::AttributeValue;

@@ -4,6 +4,11 @@
 #include "support/AnalysisLocaleEnvironment.h"
 #include "support/CaseName.h"
 
+using symbol_extract::DecimalSeparatorOf;
+using symbol_extract::NumberText;
+using symbol_extract::UserNumberText;
+using symbol_extract::UserNumericLocale;
+
 namespace {
 
 using test_support::LocaleEnvironment;

@@ -7,6 +7,8 @@
 #include "platform/Strings.h"
 #include "support/AnalysisTestHost.h"
 
+using symbol_extract::ClassTextCollection;
+
 namespace {
 
 using test_support::DrawingHost;

@@ -9,6 +9,10 @@
 #include "support/AnalysisTestHost.h"
 #include "support/TempRegistry.h"
 
+using symbol_extract::DrawingObjects;
+using symbol_extract::frmSymbolExtract;
+using symbol_extract::SymbolDefinition;
+
 namespace {
 
 using test_support::AttributeSetNames;

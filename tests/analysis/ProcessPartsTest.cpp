@@ -5,6 +5,8 @@
 
 #include "support/AnalysisTestHost.h"
 
+using symbol_extract::DrawingObjects;
+
 namespace {
 
 using test_support::DrawingHost;

@@ -5,6 +5,8 @@
 #include "support/HiddenFormClose.h"
 #include "support/HostReporter.h"
 
+using symbol_extract::frmExtractAllAsParts;
+
 namespace {
 
 struct Toggle : ::testing::Test {

@@ -8,6 +8,10 @@
 #include "support/AnalysisTestHost.h"
 #include "support/CaseName.h"
 
+using symbol_extract::kHalfTurn;
+using symbol_extract::kQuarterTurn;
+using symbol_extract::kThreeQuarterTurn;
+
 namespace {
 
 using host::Variant;

@@ -8,6 +8,10 @@
 #include "support/AnalysisFakeObject.h"
 #include "support/AnalysisTestHost.h"
 
+using symbol_extract::kHalfTurn;
+using symbol_extract::kQuarterTurn;
+using symbol_extract::kThreeQuarterTurn;
+
 namespace {
 
 using host::Variant;

@@ -13,6 +13,10 @@
 #include "support/CommandsFakeHost.h"
 #include "support/HostReporter.h"
 
+using symbol_extract::DrawingObjects;
+using symbol_extract::frmSymbolExtract;
+using symbol_extract::SymbolDefinition;
+
 namespace {
 
 using Calls = std::vector<std::string>;

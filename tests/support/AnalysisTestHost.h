@@ -59,7 +59,7 @@ struct ResultsDialogCall {
 // The extraction form with the form state the driver would set: the engine's RAD
 // application and the results title. The results dialog is answered from `answers`
 // (Cancel, 2, once they run out) and every showing is recorded.
-class ScriptedForm : public frmSymbolExtract {
+class ScriptedForm : public symbol_extract::frmSymbolExtract {
  public:
   static constexpr char16_t kTitle[] = u"Limner - Extraction Results";
 

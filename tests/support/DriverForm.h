@@ -8,7 +8,7 @@
 
 #include "form/frmSymbolExtract.h"
 
-class DriverForm : public frmSymbolExtract {
+class DriverForm : public symbol_extract::frmSymbolExtract {
  public:
   struct SaveCall {
     host::String fileName;
@@ -17,13 +17,14 @@ class DriverForm : public frmSymbolExtract {
   };
 
   bool analysisResult = true;
-  SymbolDefinition analysisGives;
+  symbol_extract::SymbolDefinition analysisGives;
   std::function<void()> duringAnalysis;
   int analysisCalls = 0;
   std::vector<SaveCall> saves;
 
-  bool ProcessDrawingElements(std::int32_t& primitiveCount, DrawingObjects& primitives,
-                              SymbolDefinition& definition) override {
+  bool ProcessDrawingElements(std::int32_t& primitiveCount,
+                              symbol_extract::DrawingObjects& primitives,
+                              symbol_extract::SymbolDefinition& definition) override {
     ++analysisCalls;
     if (duringAnalysis) duringAnalysis();
     definition = analysisGives;
@@ -34,7 +35,8 @@ class DriverForm : public frmSymbolExtract {
   }
 
   void SaveSymbol(host::SheetPtr&, host::String& fileName, std::int32_t& primitiveCount,
-                  DrawingObjects&, SymbolDefinition& definition) override {
+                  symbol_extract::DrawingObjects&,
+                  symbol_extract::SymbolDefinition& definition) override {
     saves.push_back({fileName, primitiveCount, definition.DatumX, definition.DatumY});
   }
 };

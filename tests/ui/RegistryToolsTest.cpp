@@ -11,6 +11,9 @@
 #include "support/RegistryTestSupport.h"
 #include "ui/RegistryTools.h"
 
+using symbol_extract::GetRegistryLong;
+using symbol_extract::SaveRegistryLong;
+
 namespace test_support {
 namespace {
 

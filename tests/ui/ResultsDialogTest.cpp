@@ -12,6 +12,9 @@
 #include "ui/RegistryTools.h"
 #include "ui/ShowResultsDialog.h"
 
+using symbol_extract::SaveRegistryLong;
+using symbol_extract::ShowResultsDialog;
+
 namespace {
 
 using platform::ScriptedAnswer;

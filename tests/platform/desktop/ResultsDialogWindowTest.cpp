@@ -12,6 +12,9 @@
 #include "support/TempRegistry.h"
 #include "ui/RegistryTools.h"
 
+using symbol_extract::GetRegistryLong;
+using symbol_extract::SaveRegistryLong;
+
 namespace {
 
 using desktop_test::DesktopRun;

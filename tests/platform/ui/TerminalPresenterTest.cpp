@@ -18,6 +18,9 @@
 #include "ui/ShowResultsDialog.h"
 #include "ui/frmDoWhat.h"
 
+using symbol_extract::frmDoWhat;
+using symbol_extract::ShowResultsDialog;
+
 namespace {
 
 // Runs `act` with a terminal presenter, the window runtime's for the while, reading
