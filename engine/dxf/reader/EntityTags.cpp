@@ -28,13 +28,13 @@ bool CommonTags::ConsumeCommon(ReadContext& ctx) {
   if (inApplicationGroup_ || ignoreRest_) return true;
   switch (c) {
     case 5:
-      common_.handle = std::string(ctx.tags.Text());
+      common_.handle.assign(ctx.tags.Text());
       return true;
     case 8:
-      common_.layer = ctx.Text();
+      ctx.TextInto(common_.layer);
       return true;
     case 6:
-      common_.linetype = ctx.Text();
+      ctx.TextInto(common_.linetype);
       // The model says BYLAYER by leaving the linetype empty.
       if (strcasecmp(common_.linetype.c_str(), "BYLAYER") == 0) common_.linetype.clear();
       return true;

@@ -287,6 +287,14 @@ std::string TextDecoder::Decode(std::string_view raw, Escapes escapes) {
   return ResolveEscapes(text, escapes);
 }
 
+void TextDecoder::DecodeInto(std::string_view raw, std::string& out) {
+  if (IsAscii(raw) && raw.find('\\') == std::string_view::npos) {
+    out.assign(raw);
+    return;
+  }
+  out = Decode(raw);
+}
+
 UConverter* TextDecoder::MultibyteConverter(int index) {
   auto found = multibyte_.find(index);
   if (found != multibyte_.end()) return found->second.get();

@@ -36,6 +36,8 @@ class TextDecoder {
   bool utf8() const { return utf8_; }
 
   std::string Decode(std::string_view raw, Escapes escapes = Escapes::Plain);
+  // Decode(raw) into `out`; plain ASCII, the common case, is copied into its room.
+  void DecodeInto(std::string_view raw, std::string& out);
   // The character of a %%nnn code: a byte of the code page before R2007, a
   // Unicode code point from then on. Empty for zero.
   std::string CharacterNumber(int number);

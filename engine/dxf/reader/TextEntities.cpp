@@ -22,13 +22,13 @@ void ReadTextTags(ReadContext& ctx, EntityCommon& common, EntityFlags& flags, Te
         text.text = ResolvePercentCodes(ctx.Text(), ctx.decoder);
         break;
       case 2:
-        if (kind != TextKind::Text) text.tag = ctx.Text();
+        if (kind != TextKind::Text) ctx.TextInto(text.tag);
         break;
       case 3:
         if (kind == TextKind::AttributeDefinition) text.prompt = ctx.Text();
         break;
       case 7:
-        text.style = ctx.Text();
+        ctx.TextInto(text.style);
         break;
       case 40:
         text.height = ctx.tags.Real();
@@ -87,7 +87,7 @@ bool ReadMTextEntity(ReadContext& ctx, Entity& entity, EntityFlags& flags) {
         chunks += ctx.tags.Text();
         break;
       case 7:
-        mtext.style = ctx.Text();
+        ctx.TextInto(mtext.style);
         break;
       case 40:
         mtext.height = ctx.tags.Real();
