@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace engine {
 namespace {
 
+Segment BoxEdge(const std::array<Vec2, 4>& c, std::size_t i) { return {c[i], c[(i + 1) % 4]}; }
+
 void AddBox(Shape& shape, const std::array<Vec2, 4>& c) {
-  for (std::size_t i = 0; i < 4; ++i) shape.segments.push_back({c[i], c[(i + 1) % 4]});
+  for (std::size_t i = 0; i < 4; ++i) shape.segments.push_back(BoxEdge(c, i));
   shape.areas.push_back(Area{{std::vector<Vec2>(c.begin(), c.end())}});
 }
 
@@ -242,6 +245,25 @@ std::array<Vec2, 4> TextBoxCorners(const dxf::MText& text) {
     angle = std::atan2(text.xDirection->y, text.xDirection->x);
   }
   return PlaceBox(XY(text.insert), angle, x0, y0, width, height);
+}
+
+std::array<Vec2, 4> TextBox(const dxf::EntityData& text) {
+  if (const auto* t = dxf::GetIf<dxf::Text>(&text)) return TextBoxCorners(*t, ShownText(*t));
+  return TextBoxCorners(dxf::Get<dxf::MText>(text));
+}
+
+// The same sums as Bounds and DistanceTo of the shape AddBox makes.
+Box BoxBounds(const std::array<Vec2, 4>& corners) {
+  Box box;
+  for (std::size_t i = 0; i < 4; ++i) box.Add(Bounds(BoxEdge(corners, i)));
+  return box;
+}
+
+double DistanceToBox(const std::array<Vec2, 4>& corners, Vec2 p) {
+  if (InsideRing(corners, p)) return 0;
+  double best = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < 4; ++i) best = std::min(best, DistanceTo(BoxEdge(corners, i), p));
+  return best;
 }
 
 Shape EntityShape(const dxf::Entity& entity) {

@@ -43,6 +43,12 @@ const std::string& ShownText(const dxf::Text& text);
 // aligned and fitted text, else the second (the one CAD programs keep authoritative).
 dxf::Vec3 TextOrigin(const dxf::Text& text);
 
+// The box a TEXT, ATTRIB, ATTDEF or MTEXT fills, and its measures as of its shape
+// (four edges around a filled area), for a text box kept as its corners alone.
+std::array<Vec2, 4> TextBox(const dxf::EntityData& text);
+Box BoxBounds(const std::array<Vec2, 4>& corners);
+double DistanceToBox(const std::array<Vec2, 4>& corners, Vec2 p);
+
 // Everything but INSERT (whose pieces are measured instead).
 Shape EntityShape(const dxf::Entity& entity);
 // The same, added to `shape`.

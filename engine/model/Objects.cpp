@@ -100,11 +100,13 @@ std::shared_ptr<const dxf::Entity> TakeAttributeSets(std::shared_ptr<const dxf::
 }
 
 // Kinds measured from the entity itself in about the time a query takes anyway and
-// without allocating, so not worth keeping a shape for.
+// without allocating, so not worth keeping a shape for; text boxes keep their corners
+// instead (TextBoxObject).
 bool MeasuredWhenAsked(const dxf::EntityData& data) {
   return dxf::Holds<dxf::Line>(data) || dxf::Holds<dxf::Point>(data) ||
          dxf::Holds<dxf::Arc>(data) || dxf::Holds<dxf::Circle>(data) ||
-         dxf::Holds<dxf::Ellipse>(data) || dxf::Holds<dxf::Polyline>(data);
+         dxf::Holds<dxf::Ellipse>(data) || dxf::Holds<dxf::Polyline>(data) ||
+         dxf::Holds<dxf::Text>(data) || dxf::Holds<dxf::MText>(data);
 }
 
 }  // namespace
@@ -318,6 +320,13 @@ double PointObject::y() {
   Enter(u"y");
   return dxf::Get<dxf::Point>(Data()).position.y;
 }
+
+TextBoxObject::TextBoxObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity)
+    : EntityObject(std::move(model), std::move(entity)), corners_(TextBox(Data())) {}
+
+Box TextBoxObject::Bounds(int /*depth*/) const { return BoxBounds(corners_); }
+
+double TextBoxObject::DistanceTo(Vec2 p, int /*depth*/) const { return DistanceToBox(corners_, p); }
 
 void TextBoxObject::GetOrigin(double& x, double& y, double& z) {
   Enter(u"GetOrigin");

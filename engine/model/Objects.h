@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,7 +97,8 @@ using ObjectPtr = std::shared_ptr<ObjectBase>;
 // alive); it holds one of its own only where it differs: brought into the world plane,
 // placed as a piece of a composite, or with its attribute-set XDATA taken out. Only the
 // kinds that are costly to measure keep their measured shape; lines, points, arcs,
-// circles, ellipses and polylines are measured from the entity when asked.
+// circles, ellipses and polylines are measured from the entity when asked, and text
+// boxes keep only their corners.
 class EntityObject : public ObjectBase {
  public:
   // The entity must lie in the world XY plane (WorldEntity).
@@ -133,9 +135,14 @@ class PointObject : public EntityObject {
 
 class TextBoxObject : public EntityObject {
  public:
-  using EntityObject::EntityObject;
+  TextBoxObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
+  Box Bounds(int depth) const override;
+  double DistanceTo(Vec2 p, int depth) const override;
   void GetOrigin(double& x, double& y, double& z) override;
   host::String Text() override;
+
+ private:
+  std::array<Vec2, 4> corners_;
 };
 
 class GroupObject : public ObjectBase {

@@ -297,16 +297,20 @@ double DistanceTo(const Nurbs& s, Vec2 p) {
   return std::sqrt(best);
 }
 
-bool Inside(const Area& area, Vec2 p) {
+bool InsideRing(std::span<const Vec2> ring, Vec2 p) {
   bool inside = false;
-  for (const auto& ring : area.rings) {
-    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-      const Vec2 a = ring[i], b = ring[j];
-      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-        inside = !inside;
-      }
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const Vec2 a = ring[i], b = ring[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+      inside = !inside;
     }
   }
+  return inside;
+}
+
+bool Inside(const Area& area, Vec2 p) {
+  bool inside = false;
+  for (const auto& ring : area.rings) inside ^= InsideRing(ring, p);
   return inside;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/model/Geometry.h"
@@ -74,6 +75,8 @@ double DistanceTo(const CircularArc& arc, Vec2 p);
 double DistanceTo(const EllipticArc& arc, Vec2 p);
 double DistanceTo(const Nurbs& spline, Vec2 p);
 bool Inside(const Area& area, Vec2 p);
+// Inside one closed ring (even-odd).
+bool InsideRing(std::span<const Vec2> ring, Vec2 p);
 // Least distance from p to the shape, 0 inside its areas; infinity for an empty shape.
 double DistanceTo(const Shape& shape, Vec2 p);
 

@@ -1,5 +1,4 @@
 #include "analysis/HitCandidates.h"
-#include "analysis/HitTolerance.h"
 #include "form/frmSymbolExtract.h"
 #include "support/ObjectRequired.h"
 

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <utility>
 
-#include "analysis/HitTolerance.h"
-
 namespace symbol_extract {
 
 namespace bg = boost::geometry;

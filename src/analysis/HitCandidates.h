@@ -8,6 +8,10 @@
 
 namespace symbol_extract {
 
+// How near a leader end must come to a text box or a piece of geometry, in drawing
+// units. Fixed for every drawing: symbol drawings are drawn to one scale.
+inline constexpr double kHitTolerance = 0.0001;
+
 // A spatial index over one list of drawing objects, read once: each object's range,
 // widened by more than the hit tolerance. A query answers the positions of the
 // objects that can lie within the tolerance of a point, in list order, so the exact

@@ -1,8 +1,9 @@
 // The extraction driver: the Initialize handler of the extraction form's command
 // control. It runs one extraction from start to end and ends the command on every
 // way out.
+#include <sys/stat.h>
+
 #include "commands/HostObjects.h"
-#include "commands/SameFile.h"
 #include "form/frmSymbolExtract.h"
 #include "platform/Strings.h"
 #include "platform/ui/MessageBox.h"
@@ -18,6 +19,17 @@ constexpr char16_t kSaveSymbolTitleSuffix[] = u" - Save Symbol File";
 constexpr char16_t kSaveLabelTitleSuffix[] = u" - Save Label File";
 constexpr char16_t kNoDrawingMessage[] = u"Error: You must first load a drawing containing symbols";
 constexpr char16_t kSameFileMessage[] = u"You cannot extract a symbol to the same file";
+
+// True when both names lead to one existing file on disk, however they are spelt
+// (relative, with "./", through a symbolic link or a hard link).
+bool IsSameFileOnDisk(const host::String& a, const host::String& b) {
+  struct stat first {};
+  struct stat second {};
+  if (a.empty() || b.empty()) return false;
+  if (::stat(platform::ToUtf8(a).c_str(), &first) != 0) return false;
+  if (::stat(platform::ToUtf8(b).c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
 
 // The text comparison alone would let another spelling of the drawing's own file
 // (relative, "./", a link) overwrite the drawing.

@@ -12,7 +12,10 @@ namespace symbol_extract {
 // traps see an ordinary host error instead of the process crashing.
 inline constexpr std::int32_t kErrObjectVariableNotSet = 91;
 
-host::HostError ObjectVariableNotSet();
+inline host::HostError ObjectVariableNotSet() {
+  return host::HostError(kErrObjectVariableNotSet, u"KT380LMSymbolExtract",
+                         u"Object variable or With block variable not set");
+}
 
 template <class T>
 T& RequireObject(const std::shared_ptr<T>& object) {
