@@ -10,4 +10,9 @@ host::HostApplicationPtr HostApplicationOf(platform::CommandControl& control) {
   return application;
 }
 
+void GiveInputBackAndEnd(platform::CommandControl& control) {
+  HostApplicationOf(control)->RADApplication()->Interactive(host::kTrue);
+  control.Done(host::kTrue);
+}
+
 }  // namespace symbol_extract

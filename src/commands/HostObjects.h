@@ -9,4 +9,8 @@ namespace symbol_extract {
 // handed over something else.
 host::HostApplicationPtr HostApplicationOf(platform::CommandControl& control);
 
+// How the user, not the command, ends a command form: input goes back to the user,
+// then the command ends. Raises 424 as HostApplicationOf does, before ending anything.
+void GiveInputBackAndEnd(platform::CommandControl& control);
+
 }  // namespace symbol_extract

@@ -51,8 +51,7 @@ void frmExtractAllAsParts::igMouse1_MouseDown(std::int16_t button, std::int16_t,
 
 void frmExtractAllAsParts::QueryUnload(std::int16_t&, std::int16_t unloadMode) {
   if (unloadMode != platform::kFormControlMenu) return;
-  HostApplicationOf(*igCommand1)->RADApplication()->Interactive(host::kTrue);
-  igCommand1->Done(host::kTrue);
+  GiveInputBackAndEnd(*igCommand1);
 }
 
 }  // namespace symbol_extract

@@ -27,8 +27,7 @@ void frmSymbolExtract::QueryUnload(std::int16_t&, std::int16_t unloadMode) {
   // Only the user's closing of the window gives input back to the user; an unload
   // from code leaves the command as it stands.
   if (unloadMode != platform::kFormControlMenu) return;
-  HostApplicationOf(*igCommand1)->RADApplication()->Interactive(host::kTrue);
-  igCommand1->Done(host::kTrue);
+  GiveInputBackAndEnd(*igCommand1);
 }
 
 }  // namespace symbol_extract

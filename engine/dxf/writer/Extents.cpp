@@ -285,9 +285,9 @@ class ExtentsBuilder {
     // The array is a lattice, so its first and last copies bound all the others.
     double lastColumn = insert.columnSpacing * std::max(insert.columns - 1, 0);
     double lastRow = insert.rowSpacing * std::max(insert.rows - 1, 0);
-    for (double x : {inner.min.x, inner.max.x})
-      for (double y : {inner.min.y, inner.max.y})
-        for (double z : {inner.min.z, inner.max.z})
+    for (double x : {inner.lower.x, inner.upper.x})
+      for (double y : {inner.lower.y, inner.upper.y})
+        for (double z : {inner.lower.z, inner.upper.z})
           for (double column : {0.0, lastColumn})
             for (double row : {0.0, lastRow}) box.Add(place({x, y, z}, column, row));
   }
@@ -301,14 +301,14 @@ class ExtentsBuilder {
 
 void Box::Add(const Vec3& p) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
-  min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
-  max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+  lower = {std::min(lower.x, p.x), std::min(lower.y, p.y), std::min(lower.z, p.z)};
+  upper = {std::max(upper.x, p.x), std::max(upper.y, p.y), std::max(upper.z, p.z)};
 }
 
 void Box::Add(const Box& other) {
   if (other.empty()) return;
-  Add(other.min);
-  Add(other.max);
+  Add(other.lower);
+  Add(other.upper);
 }
 
 Box DrawingExtents(const Drawing& drawing) {

@@ -12,12 +12,12 @@
 namespace dxf::writer {
 
 struct Box {
-  Vec3 min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-           std::numeric_limits<double>::infinity()};
-  Vec3 max{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-           -std::numeric_limits<double>::infinity()};
+  Vec3 lower{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::infinity()};
+  Vec3 upper{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+             -std::numeric_limits<double>::infinity()};
 
-  bool empty() const { return min.x > max.x; }
+  bool empty() const { return lower.x > upper.x; }
   void Add(const Vec3& p);
   void Add(const Box& other);
 };

@@ -26,9 +26,9 @@ void WriteHeaderSection(TagWriter& out, const Drawing& drawing, const Box& exten
   Variable(out, "$INSBASE");
   out.Point(10, drawing.insBase);
   Variable(out, "$EXTMIN");
-  out.Point(10, extents.empty() ? Vec3{kNoExtents, kNoExtents, kNoExtents} : extents.min);
+  out.Point(10, extents.empty() ? Vec3{kNoExtents, kNoExtents, kNoExtents} : extents.lower);
   Variable(out, "$EXTMAX");
-  out.Point(10, extents.empty() ? Vec3{-kNoExtents, -kNoExtents, -kNoExtents} : extents.max);
+  out.Point(10, extents.empty() ? Vec3{-kNoExtents, -kNoExtents, -kNoExtents} : extents.upper);
   Variable(out, "$INSUNITS");
   out.Short(70, drawing.insUnits);
   Variable(out, "$HANDSEED");

@@ -96,8 +96,8 @@ void WriteLayout(TagWriter& out, const Plan& plan, Handle handle, const char* na
   out.Point2(11, 420, 297);
   out.Point(12, {0, 0, 0});
   bool known = model && !extents.empty();
-  out.Point(14, known ? extents.min : Vec3{kNoExtents, kNoExtents, kNoExtents});
-  out.Point(15, known ? extents.max : Vec3{-kNoExtents, -kNoExtents, -kNoExtents});
+  out.Point(14, known ? extents.lower : Vec3{kNoExtents, kNoExtents, kNoExtents});
+  out.Point(15, known ? extents.upper : Vec3{-kNoExtents, -kNoExtents, -kNoExtents});
   out.Real(146, 0);
   out.Point(13, {0, 0, 0});
   out.Point(16, {1, 0, 0});

@@ -48,8 +48,8 @@ void WriteViewports(TagWriter& out, TableWriter& table, const Plan& plan, const 
   Vec3 center{0, 0, 0};
   double height = 1, aspect = 1;
   if (!extents.empty()) {
-    center = {(extents.min.x + extents.max.x) / 2, (extents.min.y + extents.max.y) / 2, 0};
-    double w = extents.max.x - extents.min.x, h = extents.max.y - extents.min.y;
+    center = {(extents.lower.x + extents.upper.x) / 2, (extents.lower.y + extents.upper.y) / 2, 0};
+    double w = extents.upper.x - extents.lower.x, h = extents.upper.y - extents.lower.y;
     // A margin of a tenth, and never a zero-height view for a drawing that is a line.
     height = std::max({h, w / 2, 1e-6}) * 1.1;
     aspect = std::max(w * 1.1 / height, 1.0);
