@@ -61,6 +61,9 @@ class AsciiTagReader final : public TagReader {
     if (*p == '\r') ++p;
     if (*p != '\n' || code > kMaxGroupCode) return false;
     const char* const value = p + 1;
+    // The bytes a little ahead are asked for now; the hardware's own prefetch stops at
+    // the end of each page of the mapped file.
+    __builtin_prefetch(value + 2048);
     const char* lineEnd = FindByte(value, end, '\n');
     const char* const next = lineEnd != nullptr ? lineEnd + 1 : end;
     if (lineEnd == nullptr) lineEnd = end;

@@ -4,6 +4,17 @@
 
 namespace dxf::reader {
 
+namespace {
+
+// ResolvePercentCodes for a string of its own: one without codes, most of them, is
+// kept as it is instead of copied.
+std::string WithPercentCodesResolved(std::string text, TextDecoder& decoder) {
+  if (text.find("%%") == std::string::npos) return text;
+  return ResolvePercentCodes(text, decoder);
+}
+
+}  // namespace
+
 void ReadTextTags(ReadContext& ctx, EntityCommon& common, EntityFlags& flags, Text& text,
                   TextKind kind) {
   text.isAttribute = kind == TextKind::Attribute;
@@ -19,7 +30,7 @@ void ReadTextTags(ReadContext& ctx, EntityCommon& common, EntityFlags& flags, Te
     }
     switch (c) {
       case 1:
-        text.text = ResolvePercentCodes(ctx.Text(), ctx.decoder);
+        text.text = WithPercentCodesResolved(ctx.Text(), ctx.decoder);
         break;
       case 2:
         if (kind != TextKind::Text) ctx.TextInto(text.tag);
@@ -118,7 +129,7 @@ bool ReadMTextEntity(ReadContext& ctx, Entity& entity, EntityFlags& flags) {
     }
   });
   mtext.rawText = ctx.decoder.Decode(chunks + last, TextDecoder::Escapes::MText);
-  mtext.plainText = ResolvePercentCodes(MTextPlainText(mtext.rawText), ctx.decoder);
+  mtext.plainText = WithPercentCodesResolved(MTextPlainText(mtext.rawText), ctx.decoder);
   entity.data = std::move(mtext);
   return true;
 }
