@@ -4,20 +4,15 @@
 
 namespace engine {
 
-std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> shared) {
-  const dxf::Drawing& drawing = *shared;
-  auto model = Model::Create();
-  model->Header() = {drawing.version, drawing.codepage, drawing.insUnits, drawing.insBase};
-  model->Layers() = drawing.layers;
-  model->Linetypes() = drawing.linetypes;
-  model->Blocks() = drawing.blocks;
-  model->CustomProperties() = drawing.customProperties;
+namespace {
 
+void AddObjectsOf(const std::shared_ptr<const dxf::Drawing>& shared, Model& model) {
+  const dxf::Drawing& drawing = *shared;
   std::vector<host::DrawingObjectPtr> objects;
   objects.reserve(drawing.entities.size());
   for (const auto& entity : drawing.entities) {
     // Shares the drawing's ownership, pointing at its entity.
-    objects.push_back(model->AddEntity(std::shared_ptr<const dxf::Entity>(shared, &entity)));
+    objects.push_back(model.AddEntity(std::shared_ptr<const dxf::Entity>(shared, &entity)));
   }
 
   // An object is a member of one group: the first GROUP that names it keeps it, so
@@ -30,8 +25,22 @@ std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> shared) {
       claimed[index] = true;
       members.push_back(objects[index]);
     }
-    model->AddGroup(members, group.name);
+    model.AddGroup(members, group.name);
   }
+}
+
+}  // namespace
+
+std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> shared) {
+  const dxf::Drawing& drawing = *shared;
+  auto model = Model::Create();
+  model->Header() = {drawing.version, drawing.codepage, drawing.insUnits, drawing.insBase};
+  model->Layers() = drawing.layers;
+  model->Linetypes() = drawing.linetypes;
+  model->ShareBlocks(std::shared_ptr<const std::vector<dxf::Block>>(shared, &drawing.blocks));
+  model->CustomProperties() = drawing.customProperties;
+
+  model->DeferObjects([shared](Model& m) { AddObjectsOf(shared, m); });
   return model;
 }
 

@@ -18,7 +18,8 @@ namespace engine {
 // the custom properties are taken over.
 //
 // The objects share the drawing's entities (see EntityObject) and keep the drawing
-// alive while any of them lives; the drawing's entities must not change meanwhile.
+// alive while any of them lives; the drawing's entities and groups must not change
+// meanwhile. They are made when first needed (Model::DeferObjects).
 std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> drawing);
 // The same over a copy of the drawing.
 std::shared_ptr<Model> BuildModel(const dxf::Drawing& drawing);

@@ -64,7 +64,16 @@ Model::~Model() {
   }
 }
 
-std::vector<host::DrawingObjectPtr> Model::AllObjects() const {
+void Model::MakeDeferredObjects() {
+  if (!deferred_) return;
+  // Taken out first: making them adds objects, which comes back here.
+  const auto make = std::move(deferred_);
+  deferred_ = nullptr;
+  make(*this);
+}
+
+std::vector<host::DrawingObjectPtr> Model::AllObjects() {
+  MakeDeferredObjects();
   std::vector<host::DrawingObjectPtr> all;
   for (const auto& object : objects_) {
     Collect(std::dynamic_pointer_cast<ObjectBase>(object), all);
@@ -77,6 +86,7 @@ host::DrawingObjectPtr Model::AddEntity(dxf::Entity entity) {
 }
 
 host::DrawingObjectPtr Model::AddEntity(std::shared_ptr<const dxf::Entity> entity) {
+  MakeDeferredObjects();
   auto object = MakeObject(weak_from_this(), std::move(entity));
   object->PlaceAtTop();
   objects_.push_back(object);
@@ -85,6 +95,7 @@ host::DrawingObjectPtr Model::AddEntity(std::shared_ptr<const dxf::Entity> entit
 
 host::DrawingObjectPtr Model::AddGroup(const std::vector<host::DrawingObjectPtr>& members,
                                        std::string name) {
+  MakeDeferredObjects();
   std::unordered_set<const host::IDrawingObject*> seen;
   std::size_t first = objects_.size();
   for (const auto& member : members) {
@@ -115,6 +126,7 @@ void Model::AddObject(const host::DrawingObjectPtr& object) {
   if (!o || o->OwnerModel().get() != this || o->InDrawing() || o->Parent()) {
     RaiseInvalid(u"Only an object of this drawing that was taken out of it can be put back");
   }
+  MakeDeferredObjects();
   o->PlaceAtTop();
   objects_.push_back(object);
 }
@@ -142,8 +154,16 @@ const dxf::Layer* Model::FindLayer(std::string_view name) const {
   return FindByName(layers_, name);
 }
 
+std::vector<dxf::Block>& Model::Blocks() {
+  if (sharedBlocks_) {
+    blocks_ = *sharedBlocks_;
+    sharedBlocks_.reset();
+  }
+  return blocks_;
+}
+
 const dxf::Block* Model::FindBlock(std::string_view name) const {
-  return FindByName(blocks_, name);
+  return FindByName(Blocks(), name);
 }
 
 std::shared_ptr<host::ISelectSet> Model::ActiveSelectSet() { return selection_; }
@@ -158,6 +178,7 @@ std::shared_ptr<SelectSet> Model::NewSelectSet() {
 }
 
 void Model::SelectAll() {
+  MakeDeferredObjects();
   selection_->Clear();
   for (const auto& object : objects_) selection_->Insert(object);
 }
@@ -165,6 +186,7 @@ void Model::SelectAll() {
 void Model::SelectWindow(double x1, double y1, double x2, double y2) {
   const double xmin = std::min(x1, x2), xmax = std::max(x1, x2);
   const double ymin = std::min(y1, y2), ymax = std::max(y1, y2);
+  MakeDeferredObjects();
   selection_->Clear();
   for (const auto& object : objects_) {
     Box box;
@@ -181,6 +203,7 @@ void Model::SelectWindow(double x1, double y1, double x2, double y2) {
 }
 
 void Model::SelectLayers(const std::vector<std::u16string>& layers) {
+  MakeDeferredObjects();
   selection_->Clear();
   for (const auto& object : objects_) {
     const host::String layer = EngineObject(object)->LayerName();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,9 +41,16 @@ class Model : public std::enable_shared_from_this<Model> {
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;
 
-  const std::vector<host::DrawingObjectPtr>& Objects() const { return objects_; }
+  const std::vector<host::DrawingObjectPtr>& Objects() {
+    MakeDeferredObjects();
+    return objects_;
+  }
   // Every object of the drawing, each group before its members, in drawing order.
-  std::vector<host::DrawingObjectPtr> AllObjects() const;
+  std::vector<host::DrawingObjectPtr> AllObjects();
+  // `make` adds the model's first objects when they are first needed: a model that is
+  // only opened for its properties (a symbol given them) never makes them. Every
+  // member that reaches the objects makes them first, so nothing else can tell.
+  void DeferObjects(std::function<void(Model&)> make) { deferred_ = std::move(make); }
 
   // Makes the drawing object for an entity (any kind of dxf::EntityData) and appends
   // it to model space. XDATA of the form the symbol writer uses (a 1000 name, then one
@@ -75,8 +83,13 @@ class Model : public std::enable_shared_from_this<Model> {
   std::vector<std::string>& Linetypes() { return linetypes_; }
   const std::vector<std::string>& Linetypes() const { return linetypes_; }
   // Block definitions, kept as the DXF gives them, for Convert and for export.
-  std::vector<dxf::Block>& Blocks() { return blocks_; }
-  const std::vector<dxf::Block>& Blocks() const { return blocks_; }
+  // Changing the blocks takes a copy of shared ones first.
+  std::vector<dxf::Block>& Blocks();
+  const std::vector<dxf::Block>& Blocks() const { return sharedBlocks_ ? *sharedBlocks_ : blocks_; }
+  // The blocks of the drawing read (BuildModel), shared until Blocks() is changed.
+  void ShareBlocks(std::shared_ptr<const std::vector<dxf::Block>> blocks) {
+    sharedBlocks_ = std::move(blocks);
+  }
   const dxf::Block* FindBlock(std::string_view name) const;
   // The document's custom properties (tag, value), UTF-8.
   std::vector<std::pair<std::string, std::string>>& CustomProperties() { return properties_; }
@@ -110,17 +123,24 @@ class Model : public std::enable_shared_from_this<Model> {
   const std::vector<std::string>& Notes() const { return notes_; }
 
   // Engine internals: the top-level list that Convert and Ungroup edit in place.
-  std::vector<host::DrawingObjectPtr>& MutableObjects() { return objects_; }
+  std::vector<host::DrawingObjectPtr>& MutableObjects() {
+    MakeDeferredObjects();
+    return objects_;
+  }
   // Drops the object from every selection set of this model.
   void Deselect(const host::IDrawingObject* object);
 
  private:
   Model();
+  void MakeDeferredObjects();
+
+  std::function<void(Model&)> deferred_;
   std::vector<host::DrawingObjectPtr> objects_;
   DrawingHeader header_;
   std::vector<dxf::Layer> layers_;
   std::vector<std::string> linetypes_;
   std::vector<dxf::Block> blocks_;
+  std::shared_ptr<const std::vector<dxf::Block>> sharedBlocks_;
   std::vector<std::pair<std::string, std::string>> properties_;
   std::shared_ptr<SelectSet> selection_;
   std::vector<std::weak_ptr<SelectSet>> sets_;
