@@ -58,7 +58,7 @@ void BM_LibrarySymbolPicture(benchmark::State& state) {
   for (auto _ : state) {
     const Sample& s = samples[next++ % samples.size()];
     const auto picture = cli::PictureOf(s.summary, s.drawing, static_cast<int>(state.range(0)));
-    const std::string out = kSvg ? picture.Svg() : picture.Png();
+    const std::string out = kSvg ? picture->Svg() : picture->Png();
     bytes += out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -92,7 +92,7 @@ void BM_HeaviestSampledSymbolPng(benchmark::State& state) {
                  " entities");
   for (auto _ : state) {
     const auto picture = cli::PictureOf(heaviest->summary, heaviest->drawing, 512);
-    benchmark::DoNotOptimize(picture.Png());
+    benchmark::DoNotOptimize(picture->Png());
   }
 }
 BENCHMARK(BM_HeaviestSampledSymbolPng)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@
 #include "cli/SymbolPicture.h"
 #include "cli/SymbolSummary.h"
 #include "engine/dxf/DxfReader.h"
-#include "render/Picture.h"
+#include "render/Markup.h"
 
 namespace cli {
 namespace {
@@ -167,7 +167,8 @@ std::string PictureSource(const fs::path& symbol, const fs::path& pageFolder,
     if (!relative.empty()) return UrlPath(relative);
   }
   if (!summary || !drawing) return "";
-  return "data:image/png;base64," + Base64(PictureOf(*summary, *drawing, kInlinePictureSize).Png());
+  return "data:image/png;base64," +
+         Base64(PictureOf(*summary, *drawing, kInlinePictureSize)->Png());
 }
 
 }  // namespace

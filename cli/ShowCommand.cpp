@@ -53,10 +53,11 @@ Runner AddShowCommand(CLI::App& app) {
           options->json ? JsonText(ToJson(summary), 2) + "\n" : ToText(summary);
       return WriteStandardOutput(text) ? 0 : kExitNothingWritten;
     }
-    const render::Picture picture = PictureOf(summary, drawing, options->size);
     try {
-      if (!options->svg.empty()) WritePictureBytes(picture.Svg(), options->svg);
-      if (!options->png.empty()) WritePictureBytes(picture.Png(), options->png);
+      // The renderer is loaded here; one that cannot be is said like a write that fails.
+      const auto picture = PictureOf(summary, drawing, options->size);
+      if (!options->svg.empty()) WritePictureBytes(picture->Svg(), options->svg);
+      if (!options->png.empty()) WritePictureBytes(picture->Png(), options->png);
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "limner: %s\n", error.what());
       return kExitNothingWritten;

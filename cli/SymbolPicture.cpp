@@ -4,18 +4,20 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "cli/PictureRenderer.h"
 #include "engine/dxf/DxfReader.h"
 #include "engine/dxf/DxfWriter.h"
 #include "engine/dxf/writer/AtomicFile.h"
 
 namespace cli {
 
-render::Picture PictureOf(const SymbolSummary& summary, const dxf::Drawing& drawing, int size) {
+std::unique_ptr<render::DrawnPicture> PictureOf(const SymbolSummary& summary,
+                                                const dxf::Drawing& drawing, int size) {
   std::vector<render::PartMark> parts;
   for (const auto& part : summary.connectorParts) parts.push_back({part.entity, part.name});
   render::Caption caption{std::filesystem::path(summary.file).filename().string(), summary.kind,
                           summary.className.value_or("")};
-  return render::Picture(drawing, parts, std::move(caption), size);
+  return PictureRenderer().Draw(drawing, parts, std::move(caption), size);
 }
 
 void WritePictureBytes(const std::string& bytes, const std::string& destination) {
@@ -40,7 +42,7 @@ std::string WritePreview(const std::string& symbolFile, int size) {
     throw std::runtime_error(error.what());
   }
   const std::string png = std::filesystem::path(symbolFile).replace_extension(".png").string();
-  WritePictureBytes(PictureOf(Summarize(symbolFile, drawing), drawing, size).Png(), png);
+  WritePictureBytes(PictureOf(Summarize(symbolFile, drawing), drawing, size)->Png(), png);
   return png;
 }
 

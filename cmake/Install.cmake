@@ -5,9 +5,11 @@ include(GNUInstallDirs)
 set(LIMNER_PRIVATE_LIBDIR lib/limner)
 
 set_target_properties(limner PROPERTIES INSTALL_RPATH "\$ORIGIN/../${LIMNER_PRIVATE_LIBDIR}")
-set_target_properties(limner_platform KT380LMSymbolExtract PROPERTIES INSTALL_RPATH "\$ORIGIN")
+set_target_properties(limner_platform KT380LMSymbolExtract limner_render_library
+  PROPERTIES INSTALL_RPATH "\$ORIGIN")
 install(TARGETS limner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS limner_platform KT380LMSymbolExtract
+# The picture renderer sits there too: limner loads it from there when it draws.
+install(TARGETS limner_platform KT380LMSymbolExtract limner_render_library
   LIBRARY DESTINATION ${LIMNER_PRIVATE_LIBDIR} NAMELINK_SKIP)
 # The desktop windows: beside the platform library, which loads it from its own folder.
 if(TARGET limner_desktop)

@@ -41,7 +41,7 @@ void CheckDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& 
     RaiseWriteError(what, "cannot write " + file.native() + ": " + *refused);
   }
   try {
-    (void)dxf::WriteString(drawing);
+    dxf::CheckWritable(drawing);
   } catch (const dxf::WriteError& error) {
     RaiseWriteError(what, "cannot write " + file.native() + ": " + error.what());
   }

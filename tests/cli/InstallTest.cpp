@@ -43,8 +43,9 @@ class Installed : public ::testing::Test {
 TEST_F(Installed, HasItsProgramLibrariesManPageCompletionsAndExamples) {
   for (const char* file :
        {"bin/limner", "lib/limner/KT380LMSymbolExtract.so", "lib/limner/liblimner_platform.so",
-        "share/man/man1/limner.1.gz", "share/bash-completion/completions/limner",
-        "share/zsh/vendor-completions/_limner", "share/doc/limner/examples/resistor.dxf"}) {
+        "lib/limner/liblimner_render.so", "share/man/man1/limner.1.gz",
+        "share/bash-completion/completions/limner", "share/zsh/vendor-completions/_limner",
+        "share/doc/limner/examples/resistor.dxf"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
   }
 }
@@ -71,6 +72,9 @@ TEST_F(Installed, RunsTheExampleWithItsOwnLibraryAndNothingOfTheBuildTree) {
             std::string::npos)
       << first.err;
   EXPECT_NE(first.err.find("registered this program's own"), std::string::npos) << first.err;
+  // An extraction draws nothing: the renderer and the libraries under it stay out.
+  for (const char* library : {"liblimner_render", "libcairo", "libpango", "libglib"})
+    EXPECT_EQ(first.err.find(library), std::string::npos) << library << " loaded";
 
   // Said once: the registry now names this program's library.
   const auto second = Limner({"extract", example, "--batch", "-o", "again.sym"});
@@ -80,8 +84,42 @@ TEST_F(Installed, RunsTheExampleWithItsOwnLibraryAndNothingOfTheBuildTree) {
   const auto shown = Limner({"show", "resistor.sym"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
   EXPECT_NE(shown.out.find("Resistor"), std::string::npos) << shown.out;
+  // A picture loads the renderer, from the prefix.
+  const auto drawn = Limner({"show", "resistor.sym", "--png", "resistor.png"}, {"LD_DEBUG=files"});
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_TRUE(fs::is_regular_file(root_ / "work" / "resistor.png"));
+  EXPECT_NE(drawn.err.find("file=" + (prefix_ / "lib/limner/liblimner_render.so").string()),
+            std::string::npos)
+      << drawn.err;
   const auto version = Limner({"--version"});
   EXPECT_EQ(version.out.rfind("limner ", 0), 0u) << version.out;
+}
+
+TEST_F(Installed, WithoutItsRendererStillExtractsAndSaysWhyItCannotDraw) {
+  const fs::path renderer = prefix_ / "lib/limner/liblimner_render.so";
+  ASSERT_TRUE(fs::remove(renderer));
+  const std::string example = (prefix_ / "share/doc/limner/examples/resistor.dxf").string();
+  const auto extracted = Limner({"extract", example, "--batch", "-o", "resistor.sym"});
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+  const auto told = Limner({"show", "resistor.sym"});
+  EXPECT_EQ(told.exitCode, 0) << told.err;
+  EXPECT_NE(told.out.find("Resistor"), std::string::npos) << told.out;
+
+  const auto drawn = Limner({"show", "resistor.sym", "--png", "resistor.png", "--svg", "r.svg"});
+  EXPECT_EQ(drawn.exitCode, 1);
+  EXPECT_EQ(drawn.err, "limner: cannot load the picture renderer (" + renderer.string() +
+                           "): cannot open shared object file: No such file or directory\n");
+  EXPECT_FALSE(fs::exists(root_ / "work" / "resistor.png"));
+  EXPECT_FALSE(fs::exists(root_ / "work" / "r.svg"));
+
+  // The symbol is written; only its preview is not, and that is said.
+  const auto previewed = Limner({"extract", example, "--batch", "-o", "again.sym", "--preview"});
+  EXPECT_EQ(previewed.exitCode, 0) << previewed.err;
+  EXPECT_TRUE(fs::is_regular_file(root_ / "work" / "again.sym"));
+  EXPECT_FALSE(fs::exists(root_ / "work" / "again.png"));
+  EXPECT_NE(previewed.err.find("preview not written: cannot load the picture renderer"),
+            std::string::npos)
+      << previewed.err;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void ExpectPreviewOf(const fs::path& symbolFile) {
   ASSERT_EQ(picture.width, cli::kDefaultPictureSize);
   const auto drawing = dxf::ReadFile(symbolFile.string());
   const auto at =
-      cli::PictureOf(cli::Summarize(symbolFile.string(), drawing), drawing, picture.width).Where();
+      cli::PictureOf(cli::Summarize(symbolFile.string(), drawing), drawing, picture.width)->Where();
   EXPECT_EQ(picture.At(int(at.originX), int(at.originY)), render::kDatumColour);
 }
 

@@ -36,7 +36,7 @@ class ShowPicture : public ::testing::Test {
   }
 
   render::Placement Placement(int size) const {
-    return cli::PictureOf(summary, symbol, size).Where();
+    return cli::PictureOf(summary, symbol, size)->Where();
   }
 
   // The parts' segments in pixels: both parts are lines.

@@ -153,33 +153,53 @@ std::optional<std::string> WhyNotReplaceable(const std::string& path,
 
 void ReplaceFile(const std::string& path, std::string_view contents,
                  const ReplaceOptions& options) {
+  ReplaceFile(path, options, [&](const FileWrite& write) { write(contents); });
+}
+
+void ReplaceFile(const std::string& path, const ReplaceOptions& options,
+                 const std::function<void(const FileWrite& write)>& produce) {
   if (path.empty()) throw WriteError("cannot write a file without a name");
   Target target;
   if (auto refused = Resolve(path, options, target)) Fail(path, *refused);
 
+  // The first failure is kept and reported once the contents are all made; see the
+  // header for why it does not stop them.
+  int error = 0;
   const fs::path folderPath = target.file.has_parent_path() ? target.file.parent_path() : ".";
   Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) Fail(path, Reason(errno));
+  if (folder.get() < 0) error = errno;
   const std::string targetLeaf = target.file.filename().string();
 
   // An unnamed file vanishes with the process that holds it, whenever that dies.
-  Descriptor file(openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  Descriptor file(error != 0 ? -1
+                             : openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   const bool unnamed = file.get() >= 0;
   std::string leaf;
-  if (!unnamed) {
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(path, Reason(errno));
+  if (error == 0 && !unnamed) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) error = errno;
     // Created exclusively, so a name that exists already (another writer's temporary,
     // a planted link) is never opened.
-    for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
+    for (int attempt = 0; error == 0 && attempt < 100 && file.get() < 0; ++attempt) {
       leaf = TemporaryLeaf(target.file);
       file.Reset(openat(folder.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (file.get() < 0 && errno != EEXIST) Fail(path, Reason(errno));
+      if (file.get() < 0) {
+        leaf.clear();
+        if (errno != EEXIST) error = errno;
+      }
     }
-    if (file.get() < 0) Fail(path, Reason(EEXIST));
+    if (error == 0 && file.get() < 0) error = EEXIST;
   }
+  // A named temporary goes again whatever ends the write.
+  struct Cleanup {
+    int folder;
+    std::string& leaf;
+    bool armed = true;
+    ~Cleanup() {
+      if (armed && !leaf.empty()) unlinkat(folder, leaf.c_str(), 0);
+    }
+  } cleanup{folder.get(), leaf};
 
-  int error = 0;
-  if (target.exists) {
+  if (error == 0 && target.exists) {
     // The owner may only be given away by a privileged process; the group by a member.
     if (target.info.st_uid != geteuid() || target.info.st_gid != getegid()) {
       if (fchown(file.get(), target.info.st_uid, target.info.st_gid) != 0) {
@@ -188,8 +208,11 @@ void ReplaceFile(const std::string& path, std::string_view contents,
     }
     if (fchmod(file.get(), target.info.st_mode & 07777) != 0) error = errno;
   }
-  if (error == 0 && !WriteAll(file.get(), contents)) error = errno;
-  if (error == 0 && fsync(file.get()) != 0) error = errno;
+  produce([&](std::string_view contents) {
+    if (error == 0 && !WriteAll(file.get(), contents)) error = errno;
+  });
+  if (error != 0) Fail(path, Reason(error));
+  if (fsync(file.get()) != 0) error = errno;
   if (error == 0 && unnamed) {
     // The name lives only between this link and the rename below.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -207,10 +230,8 @@ void ReplaceFile(const std::string& path, std::string_view contents,
   if (error == 0 && renameat(folder.get(), leaf.c_str(), folder.get(), targetLeaf.c_str()) != 0) {
     error = errno;
   }
-  if (error != 0) {
-    if (!leaf.empty()) unlinkat(folder.get(), leaf.c_str(), 0);
-    Fail(path, Reason(error));
-  }
+  if (error != 0) Fail(path, Reason(error));
+  cleanup.armed = false;
   // The file is in place already; a folder that cannot be synced (some file systems
   // refuse) does not make the write a failure.
   fsync(folder.get());

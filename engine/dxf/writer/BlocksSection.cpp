@@ -38,7 +38,7 @@ void WriteBlock(TagWriter& out, Plan& plan, const BlockHandles& handles, const B
 
   EntityWriter entities(out, plan.handles);
   for (std::size_t i = 0; i < block.entities.size(); ++i) {
-    InPlace(EntityPlace(block.entities[i], i, &block),
+    InPlace([&] { return EntityPlace(block.entities[i], i, &block); },
             [&] { entities.Write(block.entities[i], plan.handles.New(), handles.record); });
   }
 
@@ -59,6 +59,14 @@ Block LayoutBlock(const char* name) {
 
 }  // namespace
 
+std::size_t BlockAndEntityHandlesDrawn(const Drawing& drawing) {
+  std::size_t drawn = 0;
+  for (const Block& block : drawing.blocks)
+    for (const Entity& entity : block.entities) drawn += 1 + EntityWriter::HandlesDrawn(entity);
+  for (const Entity& entity : drawing.entities) drawn += EntityWriter::HandlesDrawn(entity);
+  return drawn;
+}
+
 void WriteBlocksSection(TagWriter& out, Plan& plan, const Drawing& drawing) {
   out.String(0, "SECTION");
   out.String(2, "BLOCKS");
@@ -74,10 +82,11 @@ void WriteEntitiesSection(TagWriter& out, Plan& plan, const Drawing& drawing) {
   out.String(2, "ENTITIES");
   EntityWriter entities(out, plan.handles);
   for (std::size_t i = 0; i < drawing.entities.size(); ++i) {
-    InPlace(EntityPlace(drawing.entities[i], i, nullptr), [&] {
-      entities.Write(drawing.entities[i], plan.entities[i], plan.modelSpace.record,
-                     plan.groupsOfEntity[i]);
-    });
+    InPlace([&] { return EntityPlace(drawing.entities[i], i, nullptr); },
+            [&] {
+              entities.Write(drawing.entities[i], plan.entities[i], plan.modelSpace.record,
+                             plan.groupsOfEntity[i]);
+            });
   }
   out.String(0, "ENDSEC");
 }

@@ -14,4 +14,8 @@ void WriteBlocksSection(TagWriter& out, Plan& plan, const Drawing& drawing);
 // hold it as reactors.
 void WriteEntitiesSection(TagWriter& out, Plan& plan, const Drawing& drawing);
 
+// How many handles the two sections draw from the plan: one per block entity, and
+// those each entity draws for itself (EntityWriter::HandlesDrawn).
+std::size_t BlockAndEntityHandlesDrawn(const Drawing& drawing);
+
 }  // namespace dxf::writer

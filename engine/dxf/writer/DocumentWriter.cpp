@@ -1,3 +1,6 @@
+#include <optional>
+#include <stdexcept>
+
 #include "engine/dxf/DxfWriter.h"
 #include "engine/dxf/writer/AtomicFile.h"
 #include "engine/dxf/writer/BlocksSection.h"
@@ -11,28 +14,65 @@
 
 namespace dxf {
 
-std::string WriteString(const Drawing& drawing) {
-  using namespace writer;
+namespace {
+
+using namespace writer;
+
+void WriteBody(TagWriter& out, Plan& plan, const Drawing& drawing, const TableContents& contents,
+               const Box& extents) {
+  WriteClassesSection(out);
+  WriteTablesSection(out, plan, drawing, contents, extents);
+  WriteBlocksSection(out, plan, drawing);
+  WriteEntitiesSection(out, plan, drawing);
+  WriteObjectsSection(out, plan, drawing, extents);
+  out.String(0, "EOF");
+}
+
+// The whole text into `out`, front to back, so that it can go to a file as it is made.
+void Write(const Drawing& drawing, TagWriter& out) {
   CheckDrawing(drawing);
   const TableContents contents = CollectTableContents(drawing);
   const Box extents = DrawingExtents(drawing);
   Plan plan = MakePlan(drawing);
+  // The header names the next free handle, so the handles that writing draws are
+  // counted before it starts.
+  const Handle handseed =
+      plan.handles.next() + TableHandlesDrawn(contents) + BlockAndEntityHandlesDrawn(drawing);
 
-  // The header names the next free handle, known only when everything else is written.
-  TagWriter body;
-  WriteClassesSection(body);
-  WriteTablesSection(body, plan, drawing, contents, extents);
-  WriteBlocksSection(body, plan, drawing);
-  WriteEntitiesSection(body, plan, drawing);
-  WriteObjectsSection(body, plan, drawing, extents);
-  body.String(0, "EOF");
+  // What the body refuses is said before what the header refuses: a drawing is
+  // refused for the same fault whichever part is written first.
+  std::optional<WriteError> headerRefusal;
+  try {
+    auto check = TagWriter::Checking();
+    WriteHeaderSection(check, drawing, extents, handseed);
+  } catch (const WriteError& error) {
+    headerRefusal = error;
+  }
+  if (headerRefusal) {
+    auto check = TagWriter::Checking();
+    WriteBody(check, plan, drawing, contents, extents);
+    throw *headerRefusal;
+  }
 
-  TagWriter header;
-  WriteHeaderSection(header, drawing, extents, plan.handles.next());
-  // The header goes in front of the body in place, without a third copy of the file.
-  std::string text = body.Take();
-  text.insert(0, header.text());
-  return text;
+  WriteHeaderSection(out, drawing, extents, handseed);
+  WriteBody(out, plan, drawing, contents, extents);
+  if (plan.handles.next() != handseed) {
+    throw std::logic_error("the DXF writer drew other handles than it counted");
+  }
+  out.Flush();
+}
+
+}  // namespace
+
+std::string WriteString(const Drawing& drawing) {
+  writer::TagWriter out;
+  Write(drawing, out);
+  return out.Take();
+}
+
+void CheckWritable(const Drawing& drawing) {
+  auto check = writer::TagWriter::Checking();
+  Write(drawing, check);
 }
 
 void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly) {
@@ -41,13 +81,23 @@ void WriteFile(const Drawing& drawing, const std::string& path, bool replaceRead
           path.empty() ? std::nullopt : writer::WhyNotReplaceable(path, {replaceReadOnly})) {
     throw WriteError("cannot write " + path + ": " + *refused);
   }
-  std::string text;
-  try {
-    text = WriteString(drawing);
-  } catch (const WriteError& error) {
-    throw WriteError("cannot write " + path + ": " + error.what());
+  if (path.empty()) {
+    // Said as it always was: the drawing's own refusal first, then the missing name.
+    try {
+      CheckWritable(drawing);
+    } catch (const WriteError& error) {
+      throw WriteError("cannot write : " + std::string(error.what()));
+    }
+    writer::ReplaceFile(path, std::string_view());
   }
-  writer::ReplaceFile(path, text, {replaceReadOnly});
+  writer::ReplaceFile(path, {replaceReadOnly}, [&](const writer::FileWrite& write) {
+    try {
+      writer::TagWriter out(write);
+      Write(drawing, out);
+    } catch (const WriteError& error) {
+      throw WriteError("cannot write " + path + ": " + error.what());
+    }
+  });
 }
 
 }  // namespace dxf

@@ -35,6 +35,11 @@ void EntityWriter::Write(const Entity& entity, Handle handle, Handle owner,
     Attributes(*insert, handle, common);
 }
 
+std::size_t EntityWriter::HandlesDrawn(const Entity& entity) {
+  const auto* insert = GetIf<Insert>(&entity.data);
+  return insert && !insert->attributes.empty() ? insert->attributes.size() + 1 : 0;
+}
+
 void EntityWriter::Begin(const char* kind, Handle handle, Handle owner,
                          const std::vector<Handle>& reactors, const EntityCommon& common) {
   out_.String(0, kind);
@@ -237,12 +242,13 @@ void EntityWriter::Attributes(const Insert& insert, Handle insertHandle,
   EntityCommon shared = common;
   shared.xdata.clear();
   for (std::size_t i = 0; i < insert.attributes.size(); ++i) {
-    InPlace("attribute " + std::to_string(i + 1), [&] {
-      const Text& attribute = insert.attributes[i];
-      Begin("ATTRIB", handles_.New(), insertHandle, {}, shared);
-      TextGroups(attribute, shared);
-      AttributeGroups(attribute, false);
-    });
+    InPlace([&] { return "attribute " + std::to_string(i + 1); },
+            [&] {
+              const Text& attribute = insert.attributes[i];
+              Begin("ATTRIB", handles_.New(), insertHandle, {}, shared);
+              TextGroups(attribute, shared);
+              AttributeGroups(attribute, false);
+            });
   }
   out_.String(0, "SEQEND");
   out_.HandleRef(5, handles_.New());

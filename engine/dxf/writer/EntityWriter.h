@@ -19,6 +19,9 @@ class EntityWriter {
   void Write(const Entity& entity, Handle handle, Handle owner,
              const std::vector<Handle>& reactors = {});
 
+  // How many handles Write draws for the entity (its ATTRIBs and their SEQEND).
+  static std::size_t HandlesDrawn(const Entity& entity);
+
  private:
   void Begin(const char* kind, Handle handle, Handle owner, const std::vector<Handle>& reactors,
              const EntityCommon& common);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -227,7 +228,14 @@ class ExtentsBuilder {
 
   Box EntityBox(const Entity& entity) const {
     Box box;
-    const OcsAxes axes = ObjectAxes(entity.common.extrusion);
+    // Most entities share one extrusion; its axes are worked out once. Compared bit
+    // for bit: -0 and 0 give axes whose zeros differ in sign.
+    if (!axesKnown_ || std::memcmp(&axesOf_, &entity.common.extrusion, sizeof axesOf_) != 0) {
+      axesOf_ = entity.common.extrusion;
+      axes_ = ObjectAxes(axesOf_);
+      axesKnown_ = true;
+    }
+    const OcsAxes axes = axes_;
     dxf::Visit(
         [&](const auto& e) {
           using T = std::decay_t<decltype(e)>;
@@ -295,6 +303,9 @@ class ExtentsBuilder {
   const Drawing& drawing_;
   std::map<std::string, std::size_t> blockIndex_;
   std::vector<Box> blockBoxes_;
+  mutable Vec3 axesOf_;
+  mutable OcsAxes axes_;
+  mutable bool axesKnown_ = false;
 };
 
 }  // namespace

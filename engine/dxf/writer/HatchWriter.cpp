@@ -88,7 +88,8 @@ void WritePath(TagWriter& out, const HatchPath& path) {
   } else {
     out.Int(93, static_cast<std::int64_t>(path.edges.size()));
     for (std::size_t i = 0; i < path.edges.size(); ++i)
-      InPlace("edge " + std::to_string(i + 1), [&] { WriteEdge(out, path.edges[i]); });
+      InPlace([&] { return "edge " + std::to_string(i + 1); },
+              [&] { WriteEdge(out, path.edges[i]); });
   }
   out.Int(97, 0);  // no source boundary objects
 }
@@ -104,7 +105,8 @@ void WriteHatchBody(TagWriter& out, const Hatch& hatch, const Vec3& extrusion) {
   out.Short(71, 0);
   out.Int(91, static_cast<std::int64_t>(hatch.paths.size()));
   for (std::size_t i = 0; i < hatch.paths.size(); ++i)
-    InPlace("boundary path " + std::to_string(i + 1), [&] { WritePath(out, hatch.paths[i]); });
+    InPlace([&] { return "boundary path " + std::to_string(i + 1); },
+            [&] { WritePath(out, hatch.paths[i]); });
   out.Short(75, hatch.style);
   out.Short(76, hatch.patternType);
   if (!hatch.solidFill) {

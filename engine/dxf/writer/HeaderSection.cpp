@@ -36,14 +36,15 @@ void WriteHeaderSection(TagWriter& out, const Drawing& drawing, const Box& exten
   Variable(out, "$LASTSAVEDBY");
   out.String(1, "limner");
   for (std::size_t i = 0; i < drawing.customProperties.size(); ++i) {
-    InPlace("custom property " + std::to_string(i + 1), [&] {
-      const auto& [tag, value] = drawing.customProperties[i];
-      if (tag.empty()) throw WriteError("the property has no name");
-      Variable(out, "$CUSTOMPROPERTYTAG");
-      out.String(1, EscapeUnicodeSequences(SingleLine(tag)));
-      Variable(out, "$CUSTOMPROPERTY");
-      out.String(1, EscapeUnicodeSequences(SingleLine(value)));
-    });
+    InPlace([&] { return "custom property " + std::to_string(i + 1); },
+            [&] {
+              const auto& [tag, value] = drawing.customProperties[i];
+              if (tag.empty()) throw WriteError("the property has no name");
+              Variable(out, "$CUSTOMPROPERTYTAG");
+              out.String(1, EscapeUnicodeSequences(SingleLine(tag)));
+              Variable(out, "$CUSTOMPROPERTY");
+              out.String(1, EscapeUnicodeSequences(SingleLine(value)));
+            });
   }
   out.String(0, "ENDSEC");
 }

@@ -11,6 +11,7 @@ Plan MakePlan(const Drawing& drawing) {
   plan.modelSpace = block();
   plan.paperSpace = block();
   for (std::size_t i = 0; i < drawing.blocks.size(); ++i) plan.blocks.push_back(block());
+  plan.entities.reserve(drawing.entities.size());
   for (std::size_t i = 0; i < drawing.entities.size(); ++i) plan.entities.push_back(h.New());
   plan.groupsOfEntity.resize(drawing.entities.size());
   for (const Group& group : drawing.groups) {

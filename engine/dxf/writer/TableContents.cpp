@@ -20,22 +20,29 @@ class Collector {
   }
 
   void AddUsedLayer(const std::string& name) {
+    if (lastLayer_.Is(name)) return;
     CheckTableName(name, "layer name");
-    if (layerNames_.Contains(name)) return;
-    Layer layer;
-    layer.name = name;
-    AddLayer(layer);
+    if (!layerNames_.Contains(name)) {
+      Layer layer;
+      layer.name = name;
+      AddLayer(layer);
+    }
+    lastLayer_.Set(name);
   }
 
   void AddLinetype(const std::string& name) {
+    if (lastLinetype_.Is(name)) return;
     CheckTableName(name, "linetype name");
     if (!IsBuiltInLinetype(name)) contents_.linetypes.Add(name);
+    lastLinetype_.Set(name);
   }
 
   void AddStyle(const std::string& name) {
     if (name.empty()) return;  // written as Standard
+    if (lastStyle_.Is(name)) return;
     CheckTableName(name, "text style name");
     if (FoldedName(name) != FoldedName("Standard")) contents_.styles.Add(name);
+    lastStyle_.Set(name);
   }
 
   void AddEntity(const Entity& entity) {
@@ -62,8 +69,24 @@ class Collector {
   }
 
  private:
+  // Entities come in runs on one layer, linetype or style: a name just taken needs no
+  // second look (checking and case-folding it again would change nothing).
+  class LastName {
+   public:
+    bool Is(const std::string& name) const { return known_ && name == name_; }
+    void Set(const std::string& name) {
+      name_ = name;
+      known_ = true;
+    }
+
+   private:
+    std::string name_;
+    bool known_ = false;
+  };
+
   TableContents& contents_;
   NameSet layerNames_;
+  LastName lastLayer_, lastLinetype_, lastStyle_;
 };
 
 }  // namespace
@@ -86,9 +109,11 @@ TableContents CollectTableContents(const Drawing& drawing) {
   for (const std::string& linetype : drawing.linetypes)
     InPlace("linetype table", [&] { collector.AddLinetype(linetype); });
   for (const Block& block : drawing.blocks)
-    InPlace("block " + Quoted(block.name), [&] { collector.AddUsedLayer(block.layer); });
+    InPlace([&] { return "block " + Quoted(block.name); },
+            [&] { collector.AddUsedLayer(block.layer); });
   ForEachEntity(drawing, [&](const Entity& entity, std::size_t index, const Block* block) {
-    InPlace(EntityPlace(entity, index, block), [&] { collector.AddEntity(entity); });
+    InPlace([&] { return EntityPlace(entity, index, block); },
+            [&] { collector.AddEntity(entity); });
   });
   return contents;
 }

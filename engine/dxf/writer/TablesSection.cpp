@@ -163,6 +163,14 @@ void WriteBlockRecords(TagWriter& out, TableWriter& table, const Plan& plan,
 
 }  // namespace
 
+std::size_t TableHandlesDrawn(const TableContents& contents) {
+  constexpr std::size_t kActiveViewport = 1, kBuiltInLinetypes = 3, kStandardStyle = 1,
+                        kAcadApplication = 1, kStandardDimensionStyle = 1;
+  return kActiveViewport + kBuiltInLinetypes + contents.linetypes.names().size() +
+         contents.layers.size() + kStandardStyle + contents.styles.names().size() +
+         kAcadApplication + contents.apps.names().size() + kStandardDimensionStyle;
+}
+
 void WriteTablesSection(TagWriter& out, Plan& plan, const Drawing& drawing,
                         const TableContents& contents, const Box& extents) {
   out.String(0, "SECTION");

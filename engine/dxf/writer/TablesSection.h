@@ -14,4 +14,8 @@ namespace dxf::writer {
 void WriteTablesSection(TagWriter& out, Plan& plan, const Drawing& drawing,
                         const TableContents& contents, const Box& extents);
 
+// How many handles WriteTablesSection draws from the plan (the table entries but the
+// block records, whose handles the plan holds).
+std::size_t TableHandlesDrawn(const TableContents& contents);
+
 }  // namespace dxf::writer

@@ -1,44 +1,149 @@
 #include "engine/dxf/writer/TagWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "engine/dxf/DxfWriter.h"
 #include "engine/dxf/writer/TextValues.h"
 
 namespace dxf::writer {
 
-void TagWriter::Code(int code) {
+namespace {
+
+// What is handed to a sink at a time: large enough that the writes cost little, small
+// enough that the file never has to be held whole.
+constexpr std::size_t kStreamBuffer = 256 * 1024;
+constexpr std::size_t kLongestNumber = 32;  // "-2.2250738585072014e-308", with room
+
+// A value as the last guard sees it: the line-break check comes first, so a value that
+// is both broken and invalid is reported for its line break.
+void CheckString(std::string_view value) {
+  for (const char c : value) {
+    if (c == '\n' || c == '\r') throw WriteError("a value holds a line break");
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      if (value.find_first_of("\r\n") != std::string_view::npos)
+        throw WriteError("a value holds a line break");
+      if (!IsValidUtf8(value)) throw WriteError("a text is not valid UTF-8");
+      return;
+    }
+  }
+}
+
+char* Digits(char* at, std::int64_t value) {
+  return std::to_chars(at, at + kLongestNumber, value).ptr;
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// The text std::to_chars gives for a value that is a decimal of at most six places
+// between 0.001 and 1e9 (most coordinates of a drawing), found without its general
+// search; null for any other value. Such a decimal has at most 15 digits, so no other
+// decimal that short reads back as the same double: with the fewest places that read
+// back, it is the shortest text. Fixed notation is never longer than scientific in this
+// range (whole numbers only below 1e5: 100000 is "1e+05"), so to_chars writes it fixed.
+char* ShortDecimal(char* at, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 0.001 && magnitude < 1e9)) return nullptr;
+  for (std::size_t places = 0; places < std::size(kPowersOfTen); ++places) {
+    const auto power = static_cast<double>(kPowersOfTen[places]);
+    const double whole = std::nearbyint(magnitude * power);
+    if (whole / power != magnitude) continue;
+    const auto digits = static_cast<std::uint64_t>(whole);
+    // A last zero means a rounding hid the shorter decimal: leave it to to_chars.
+    if (places > 0 && digits % 10 == 0) return nullptr;
+    if (places == 0 && magnitude >= 1e5) return nullptr;
+    if (std::signbit(value)) *at++ = '-';
+    at = std::to_chars(at, at + kLongestNumber, digits / kPowersOfTen[places]).ptr;
+    if (places == 0) return at;
+    *at++ = '.';
+    std::uint64_t fraction = digits % kPowersOfTen[places];
+    for (std::size_t k = places; k-- > 0;) {
+      at[k] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    return at + places;
+  }
+  return nullptr;
+}
+
+char* Number(char* at, double value) {
+  char* end = ShortDecimal(at, value);
+  if (end == nullptr) end = std::to_chars(at, at + kLongestNumber, value).ptr;
+  for (const char* c = at; c != end; ++c)
+    if (*c == '.' || *c == 'e') return end;
+  std::memcpy(end, ".0", 2);
+  return end + 2;
+}
+
+char* Hexadecimal(char* at, Handle handle) {
+  char* const end = std::to_chars(at, at + kLongestNumber, handle, 16).ptr;
+  for (char* c = at; c != end; ++c) {
+    if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
+  }
+  return end;
+}
+
+}  // namespace
+
+char* TagWriter::Room(std::size_t bytes) {
+  if (buffer_.size() - used_ < bytes) {
+    if (sink_) Flush();
+    if (buffer_.size() - used_ < bytes) {
+      buffer_.resize(std::max({buffer_.size() * 2, used_ + bytes, kStreamBuffer}));
+    }
+  }
+  return buffer_.data() + used_;
+}
+
+void TagWriter::Flush() {
+  if (sink_ && used_ > 0) sink_(std::string_view(buffer_.data(), used_));
+  if (sink_) used_ = 0;
+}
+
+char* TagWriter::Code(char* at, int code) {
   // Right-aligned in three columns, as AutoCAD writes them; readers trim either way.
-  char buffer[16];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, code).ptr;
-  const auto length = static_cast<std::size_t>(end - buffer);
-  if (length < 3) out_.append(3 - length, ' ');
-  out_.append(buffer, length);
-  out_ += '\n';
+  if (code >= 0 && code < 1000) {
+    at[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+    at[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+    at[2] = static_cast<char>('0' + code % 10);
+    at += 3;
+  } else {
+    char digits[kLongestNumber];
+    const auto length = static_cast<std::size_t>(Digits(digits, code) - digits);
+    for (std::size_t pad = length; pad < 3; ++pad) *at++ = ' ';
+    std::memcpy(at, digits, length);
+    at += length;
+  }
+  *at++ = '\n';
+  return at;
 }
 
 void TagWriter::String(int code, std::string_view value) {
-  if (value.find_first_of("\r\n") != std::string_view::npos)
-    throw WriteError("a value holds a line break");
-  if (!IsValidUtf8(value)) throw WriteError("a text is not valid UTF-8");
-  Code(code);
-  out_ += value;
-  out_ += '\n';
+  CheckString(value);
+  if (checking_) return;
+  char* at = Code(Room(value.size() + kLongestNumber), code);
+  if (!value.empty()) std::memcpy(at, value.data(), value.size());
+  at += value.size();
+  *at++ = '\n';
+  Commit(at);
 }
 
 void TagWriter::Real(int code, double value) {
   if (!std::isfinite(value)) throw WriteError("a number is not finite");
-  Code(code);
-  out_ += NumberText(value);
-  out_ += '\n';
+  if (checking_) return;
+  char* at = Number(Code(Room(2 * kLongestNumber), code), value);
+  *at++ = '\n';
+  Commit(at);
 }
 
 void TagWriter::Int(int code, std::int64_t value) {
-  Code(code);
-  out_ += std::to_string(value);
-  out_ += '\n';
+  if (checking_) return;
+  char* at = Digits(Code(Room(2 * kLongestNumber), code), value);
+  *at++ = '\n';
+  Commit(at);
 }
 
 void TagWriter::Short(int code, std::int64_t value) {
@@ -49,9 +154,10 @@ void TagWriter::Short(int code, std::int64_t value) {
 }
 
 void TagWriter::HandleRef(int code, Handle handle) {
-  Code(code);
-  out_ += HandleText(handle);
-  out_ += '\n';
+  if (checking_) return;
+  char* at = Hexadecimal(Code(Room(2 * kLongestNumber), code), handle);
+  *at++ = '\n';
+  Commit(at);
 }
 
 void TagWriter::Point(int base, const Vec3& p) {
@@ -66,20 +172,16 @@ void TagWriter::Point2(int base, double x, double y) {
 }
 
 std::string NumberText(double value) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
-  if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text;
+  char buffer[2 * kLongestNumber];
+  if (!std::isfinite(value)) {
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  }
+  return std::string(buffer, Number(buffer, value));
 }
 
 std::string HandleText(Handle handle) {
-  char buffer[24];
-  char* const end = std::to_chars(buffer, buffer + sizeof buffer, handle, 16).ptr;
-  for (char* c = buffer; c != end; ++c) {
-    if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
-  }
-  return std::string(buffer, end);
+  char buffer[kLongestNumber];
+  return std::string(buffer, Hexadecimal(buffer, handle));
 }
 
 }  // namespace dxf::writer

@@ -68,6 +68,10 @@ std::size_t MTextUnitLength(std::string_view raw, std::size_t i) {
 
 bool IsValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     std::size_t length = Utf8SequenceLength(s, i);
     if (length == 0) return false;
     i += length;
@@ -98,9 +102,13 @@ std::string EscapeUnicodeSequences(std::string_view s) {
 }
 
 std::string TextValue(std::string_view s) {
-  std::string line = SingleLine(s);
+  // Most texts need none of it: no control character, no '%' and no backslash.
+  if (std::none_of(s.begin(), s.end(),
+                   [](char c) { return IsControl(c) || c == '%' || c == '\\'; }))
+    return std::string(s);
+  const std::string line = SingleLine(s);
   std::string out;
-  out.reserve(line.size());
+  out.reserve(line.size() + 8);
   for (std::size_t i = 0; i < line.size();) {
     std::size_t run = 0;
     while (i + run < line.size() && line[i + run] == '%') ++run;
@@ -108,11 +116,17 @@ std::string TextValue(std::string_view s) {
       for (std::size_t k = 0; k < run; ++k) out += "%%%";
       i += run;
     } else {
-      out += line[i];
+      // The '%' signs written above neither start nor end a sequence, so the line
+      // tells where one starts just as the escaped text would.
+      if (StartsUnicodeSequence(line, i)) {
+        out += "\\U+005C";
+      } else {
+        out += line[i];
+      }
       ++i;
     }
   }
-  return EscapeUnicodeSequences(out);
+  return out;
 }
 
 std::vector<std::string> MTextChunks(std::string_view raw, std::size_t chunkBytes) {

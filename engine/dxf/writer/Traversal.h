@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/dxf/DxfModel.h"
@@ -24,13 +25,19 @@ void ForEachEntity(
     const std::function<void(const Entity&, std::size_t index, const Block* block)>& visit);
 
 // Runs `work`; a WriteError from it comes out again with "`place`: " in front, so the
-// message says which part of the drawing could not be written.
-template <typename Work>
-decltype(auto) InPlace(const std::string& place, Work&& work) {
+// message says which part of the drawing could not be written. `place` is the text or
+// a function that makes it, called only when there is a message to make: most places
+// are never named, and naming each costs more than writing it.
+template <typename Place, typename Work>
+decltype(auto) InPlace(Place&& place, Work&& work) {
   try {
     return std::forward<Work>(work)();
   } catch (const WriteError& error) {
-    throw WriteError(place + ": " + error.what());
+    if constexpr (std::is_invocable_v<Place>) {
+      throw WriteError(std::string(place()) + ": " + error.what());
+    } else {
+      throw WriteError(std::string(place) + ": " + error.what());
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/dxf/DxfModel.h"
+#include "render/Markup.h"
 
 namespace render {
 
@@ -30,10 +31,6 @@ struct PartMark {
   std::size_t entity = 0;
   std::string name;
 };
-
-// Text for XML and HTML alike: the reserved characters as entities, and the control
-// characters XML cannot hold (all but tab and line ends) as spaces.
-std::string EscapeMarkup(const std::string& text);
 
 struct Caption {
   std::string file;  // shown as given (usually the file's own name)

@@ -8,9 +8,18 @@
 #include "commands/CommandClasses.h"
 #include "platform/Com.h"
 
+using symbol_extract::ClassFactory;
+using symbol_extract::CLSID_Extract;
+using symbol_extract::CLSID_ExtractAllAsParts;
+using symbol_extract::GetLibraryClassObject;
+using symbol_extract::IID__Extract;
+using symbol_extract::IID__ExtractAllAsParts;
+using symbol_extract::InstanceMaker;
+using symbol_extract::LibraryCanUnloadNow;
+using symbol_extract::LiveCommandObjects;
+
 namespace {
 
-using namespace symbol_extract;
 using platform::ComPtr;
 using platform::Guid;
 using platform::HRESULT;

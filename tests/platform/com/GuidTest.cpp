@@ -10,6 +10,12 @@
 #include "platform/Strings.h"
 #include "support/CaseName.h"
 
+using symbol_extract::CLSID_Extract;
+using symbol_extract::CLSID_ExtractAllAsParts;
+using symbol_extract::IID__Extract;
+using symbol_extract::IID__ExtractAllAsParts;
+using symbol_extract::LIBID_KT380LMSymbolExtract;
+
 namespace {
 
 using platform::Guid;
@@ -52,7 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::ByName());
 
 TEST(Guid, RoundTripsEveryIdentityOfTheLibrary) {
-  using namespace symbol_extract;
   for (const Guid& guid :
        {LIBID_KT380LMSymbolExtract, CLSID_Extract, IID__Extract, CLSID_ExtractAllAsParts,
         IID__ExtractAllAsParts, platform::IID_IClassFactory}) {

@@ -10,9 +10,17 @@
 #include "platform/Strings.h"
 #include "support/RegistryReading.h"
 
+using symbol_extract::CLSID_Extract;
+using symbol_extract::CLSID_ExtractAllAsParts;
+using symbol_extract::IID__Extract;
+using symbol_extract::IID__ExtractAllAsParts;
+using symbol_extract::kExtractAllAsPartsProgId;
+using symbol_extract::kExtractHelpString;
+using symbol_extract::kExtractProgId;
+using symbol_extract::LIBID_KT380LMSymbolExtract;
+
 namespace {
 
-using namespace symbol_extract;
 using platform::ComPtr;
 using platform::Guid;
 using platform::IUnknown;

@@ -8,9 +8,10 @@
 #include "platform/Strings.h"
 #include "support/RegistryReading.h"
 
-namespace {
+using symbol_extract::CLSID_Extract;
+using symbol_extract::RegisterLibraryClasses;
 
-using namespace symbol_extract;
+namespace {
 
 std::u16string ServerKey() {
   return u"Software\\Classes\\CLSID\\" + CLSID_Extract.ToString() + u"\\InprocServer32";

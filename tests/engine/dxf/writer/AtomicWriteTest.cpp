@@ -136,6 +136,45 @@ TEST(AtomicWrite, WriteFailingHalfwayLeavesTheFileAndNoTemporary) {
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"part.sym"});
 }
 
+// A drawing of many buffers goes to the file as it is made, so a refusal can come after
+// the first bytes went out, and a write can fail before the refusal is met. Either way
+// the file stays as it was, and the refusal is what is said, as when the whole text is
+// made before anything is written.
+TEST(AtomicWrite, DrawingLargerThanTheBufferIsWrittenWholeOrRefusedWhole) {
+  TempFolder folder;
+  const fs::path file = folder.File("part.sym");
+  dxf::Drawing drawing;
+  for (int i = 0; i < 20000; ++i) {
+    drawing.entities.push_back(
+        MakeEntity(dxf::Line{{i + 0.25, 1.0 / 3, 0}, {i + 0.5, 2.0 / 3, 0}}, "OUTLINE"));
+  }
+  const std::string text = dxf::WriteString(drawing);
+  ASSERT_GT(text.size(), 2u << 20);
+  dxf::WriteFile(drawing, file.string());
+  EXPECT_EQ(ReadBytes(file), text);
+
+  WriteBytes(file, kOldBytes);
+  std::get<dxf::Line>(drawing.entities.back().data).end.y =
+      std::numeric_limits<double>::quiet_NaN();
+  const std::string refusal =
+      "cannot write " + file.string() + ": entity 20000 (LINE): a number is not finite";
+  try {
+    dxf::WriteFile(drawing, file.string());
+    ADD_FAILURE() << "written";
+  } catch (const dxf::WriteError& error) {
+    EXPECT_EQ(std::string(error.what()), refusal);
+  }
+  EXPECT_EQ(WriteInChild(drawing, file.string(), refusal,
+                         [] {
+                           signal(SIGXFSZ, SIG_IGN);
+                           rlimit limit{4096, 4096};
+                           return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                         }),
+            kThrewAsExpected);
+  EXPECT_EQ(ReadBytes(file), kOldBytes);
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"part.sym"});
+}
+
 TEST(AtomicWrite, MissingFolderAndFolderInTheWayAreReported) {
   TempFolder folder;
   struct Case {

@@ -49,6 +49,10 @@ void WriteFile(const Drawing& drawing, const std::string& path, bool replaceRead
 // The file's text, as WriteFile would write it.
 std::string WriteString(const Drawing& drawing);
 
+// Throws the WriteError that WriteString would throw for the drawing, and nothing
+// when it would write it, without making the text.
+void CheckWritable(const Drawing& drawing);
+
 // Gives every layer, linetype, text style and block a name the tables can hold, so that
 // a drawing the reader took is never refused for its names: characters DXF names may
 // not hold become '_', an empty name becomes "_", and a name that then meets another

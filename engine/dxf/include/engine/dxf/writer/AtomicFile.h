@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,5 +35,17 @@ std::optional<std::string> WhyNotReplaceable(const std::string& path,
 // is changed and WriteError reads "cannot write PATH: REASON".
 void ReplaceFile(const std::string& path, std::string_view contents,
                  const ReplaceOptions& options = {});
+
+// Appends bytes to the file being made.
+using FileWrite = std::function<void(std::string_view)>;
+
+// As above, with the contents made as they are written: `produce` hands them to the
+// write it is given, piece by piece, so they never have to be held whole. A failure
+// to write does not stop `produce`: the bytes after it are dropped and the failure is
+// reported once `produce` is done, so a refusal of `produce` itself comes first, as if
+// the whole contents had been made before writing. Whatever `produce` throws comes out
+// unchanged, with `path` left as it was.
+void ReplaceFile(const std::string& path, const ReplaceOptions& options,
+                 const std::function<void(const FileWrite& write)>& produce);
 
 }  // namespace dxf::writer
