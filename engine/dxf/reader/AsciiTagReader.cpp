@@ -29,7 +29,7 @@ class AsciiTagReader final : public TagReader {
 
  protected:
   bool ReadTag(Tag& tag) override {
-    if (input_.whole() && ReadTagInPlace(tag)) return true;
+    if (whole_ && ReadTagInPlace(tag)) return true;
     return ReadTagByLines(tag);
   }
 
@@ -131,6 +131,7 @@ class AsciiTagReader final : public TagReader {
   }
 
   ByteInput& input_;
+  const bool whole_ = input_.whole();  // read in place
   std::string line_;
   std::uint64_t lineNumber_ = 0;
 };

@@ -38,7 +38,7 @@ class BinaryTagReader final : public TagReader {
 
  protected:
   bool ReadTag(Tag& tag) override {
-    if (input_.whole() && ReadTagInPlace(tag)) return true;
+    if (whole_ && ReadTagInPlace(tag)) return true;
     return ReadTagByParts(tag);
   }
 
@@ -212,7 +212,8 @@ class BinaryTagReader final : public TagReader {
   }
 
   ByteInput& input_;
-  const ValueType* valueTypes_;  // by group code
+  const bool whole_ = input_.whole();  // read in place
+  const ValueType* valueTypes_;        // by group code
   bool twoByteCodes_ = true;
   std::uint64_t valueStart_ = 0;
 };
