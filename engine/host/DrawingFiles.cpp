@@ -17,14 +17,10 @@ dxf::Drawing ReadDrawingFile(const std::filesystem::path& file) {
   }
 }
 
-namespace {
-
-[[noreturn]] void RaiseWriteError(const host::String& what, const std::string& message) {
+void RaiseWriteError(const host::String& what, const std::string& why) {
   throw host::HostError(kErrPathFileAccess, kHostErrorSource,
-                        what + u": " + platform::FromFileName(message));
+                        what + u": " + platform::FromFileName(why));
 }
-
-}  // namespace
 
 void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
                       const host::String& what, bool replaceReadOnly) {
@@ -35,16 +31,17 @@ void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& 
   }
 }
 
-void CheckDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what, bool replaceReadOnly) {
+std::optional<std::string> WhyNotWritable(const dxf::Drawing& drawing,
+                                          const std::filesystem::path& file, bool replaceReadOnly) {
   if (auto refused = dxf::writer::WhyNotReplaceable(file.native(), {replaceReadOnly})) {
-    RaiseWriteError(what, "cannot write " + file.native() + ": " + *refused);
+    return "cannot write " + file.native() + ": " + *refused;
   }
   try {
     dxf::CheckWritable(drawing);
   } catch (const dxf::WriteError& error) {
-    RaiseWriteError(what, "cannot write " + file.native() + ": " + error.what());
+    return "cannot write " + file.native() + ": " + error.what();
   }
+  return std::nullopt;
 }
 
 }  // namespace engine

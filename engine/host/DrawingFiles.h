@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/dxf/DxfModel.h"
 #include "host/HostTypes.h"
@@ -19,9 +21,14 @@ dxf::Drawing ReadDrawingFile(const std::filesystem::path& file);
 void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
                       const host::String& what, bool replaceReadOnly = false);
 
-// Raises 75 as WriteDrawingFile would, without writing anything, when the drawing could
-// not be written there: the path is refused, or the writer refuses the drawing.
-void CheckDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what, bool replaceReadOnly = false);
+// Why the drawing could not be written there, without writing anything: the writer's
+// one line, "cannot write PATH: REASON" (the path is refused, or the writer refuses the
+// drawing). Nothing when it could.
+std::optional<std::string> WhyNotWritable(const dxf::Drawing& drawing,
+                                          const std::filesystem::path& file,
+                                          bool replaceReadOnly = false);
+
+// Raises 75 with the writer's line `why`, after `what`, as WriteDrawingFile does.
+[[noreturn]] void RaiseWriteError(const host::String& what, const std::string& why);
 
 }  // namespace engine

@@ -57,7 +57,10 @@ void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObject
   } else {
     // Refused now, as a write would be, so a symbol that could never be published is
     // not staged at all.
-    CheckDrawingFile(symbol, file, u"Symbol file", replaceReadOnly);
+    if (auto why = WhyNotWritable(symbol, file, replaceReadOnly)) {
+      collection->RecordRefusal(file, platform::FromFileName(*why));
+      RaiseWriteError(u"Symbol file", *why);
+    }
     collection->Stage(file, std::move(symbol));
   }
   model_->Notes().insert(model_->Notes().end(), renamed.begin(), renamed.end());
