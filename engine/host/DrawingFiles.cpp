@@ -27,21 +27,24 @@ namespace {
 }  // namespace
 
 void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what, bool replaceReadOnly) {
+                      const host::String& what, bool replaceReadOnly,
+                      const dxf::WritePreparation* prepared) {
   try {
-    dxf::WriteFile(drawing, file.native(), replaceReadOnly);
+    dxf::WriteFile(drawing, file.native(), replaceReadOnly, prepared);
   } catch (const dxf::WriteError& error) {
     RaiseWriteError(what, error.what());
   }
 }
 
-void CheckDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what, bool replaceReadOnly) {
+std::shared_ptr<const dxf::WritePreparation> CheckDrawingFile(const dxf::Drawing& drawing,
+                                                              const std::filesystem::path& file,
+                                                              const host::String& what,
+                                                              bool replaceReadOnly) {
   if (auto refused = dxf::writer::WhyNotReplaceable(file.native(), {replaceReadOnly})) {
     RaiseWriteError(what, "cannot write " + file.native() + ": " + *refused);
   }
   try {
-    dxf::CheckWritable(drawing);
+    return dxf::CheckWritable(drawing);
   } catch (const dxf::WriteError& error) {
     RaiseWriteError(what, "cannot write " + file.native() + ": " + error.what());
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/dxf/DxfModel.h"
+#include "engine/dxf/DxfWriter.h"
 #include "host/HostTypes.h"
 
 namespace engine {
@@ -16,12 +17,17 @@ dxf::Drawing ReadDrawingFile(const std::filesystem::path& file);
 // Writes beside the file and then replaces it, so a failure leaves whatever was there.
 // Only a regular file is replaced, and a read-only one only when `replaceReadOnly`.
 // Raises 75 with the writer's reason, after `what` ("Symbol file", ...).
+// `prepared` is CheckDrawingFile's for this drawing, or none.
 void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what, bool replaceReadOnly = false);
+                      const host::String& what, bool replaceReadOnly = false,
+                      const dxf::WritePreparation* prepared = nullptr);
 
 // Raises 75 as WriteDrawingFile would, without writing anything, when the drawing could
-// not be written there: the path is refused, or the writer refuses the drawing.
-void CheckDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what, bool replaceReadOnly = false);
+// not be written there: the path is refused, or the writer refuses the drawing. Returns
+// what the check worked out, for writing the drawing later.
+std::shared_ptr<const dxf::WritePreparation> CheckDrawingFile(const dxf::Drawing& drawing,
+                                                              const std::filesystem::path& file,
+                                                              const host::String& what,
+                                                              bool replaceReadOnly = false);
 
 }  // namespace engine

@@ -57,8 +57,8 @@ void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObject
   } else {
     // Refused now, as a write would be, so a symbol that could never be published is
     // not staged at all.
-    CheckDrawingFile(symbol, file, u"Symbol file", replaceReadOnly);
-    collection->Stage(file, std::move(symbol));
+    auto prepared = CheckDrawingFile(symbol, file, u"Symbol file", replaceReadOnly);
+    collection->Stage(file, std::move(symbol), std::move(prepared));
   }
   model_->Notes().insert(model_->Notes().end(), renamed.begin(), renamed.end());
 }
