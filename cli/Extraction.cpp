@@ -138,13 +138,15 @@ std::pair<Status, std::string> WhyNotWritten(const ExtractionJob& job, int selec
 
 // What a person needs of a report: what happened, without the procedure, the number
 // and the source, which stay for -v and --report.
-std::string HumanReportLine(const engine::ErrorReport& report) {
-  std::string text = OneLineText(ToUtf8(report.description));
-  if (report.procedure == u"SaveSymbol") {
-    // "Symbol file: cannot write out/x.sym: no such folder out/": the file says it all.
-    if (const auto at = text.find("cannot write "); at != std::string::npos) return text.substr(at);
+std::string HumanReportLine(const engine::ErrorReport& report,
+                            const std::vector<engine::Publication>& publications) {
+  for (const auto& publication : publications) {
+    // The host's refusal of the symbol file it was asked for ("Symbol file: cannot
+    // write out/x.sym: no such folder out/"): its own line names the file and says it all.
+    if (!publication.refusal.empty() && report.description.ends_with(publication.refusal))
+      return OneLineText(ToUtf8(publication.refusal));
   }
-  return "error: " + text;
+  return "error: " + OneLineText(ToUtf8(report.description));
 }
 
 std::string ReportLine(const engine::ErrorReport& report) {
@@ -276,7 +278,8 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   auto sayUpTo = [&](std::size_t reports, std::size_t tracesUpTo) {
     for (; reportsSaid < std::min(reports, report.errorReports.size()); ++reportsSaid)
       say(Kind::Error, job.trace ? ReportLine(report.errorReports[reportsSaid])
-                                 : HumanReportLine(report.errorReports[reportsSaid]));
+                                 : HumanReportLine(report.errorReports[reportsSaid],
+                                                   host.Documents()->Publications()));
     for (; tracesSaid < std::min(tracesUpTo, traces.size()); ++tracesSaid)
       say(Kind::Trace, "trace: " + OneLineText(ToUtf8(traces[tracesSaid])));
   };

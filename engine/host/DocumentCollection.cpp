@@ -130,7 +130,17 @@ void DocumentCollection::RecordPublished(const std::filesystem::path& file) {
       return;
     }
   }
-  publications_.push_back({file, true});
+  publications_.push_back({file, true, {}});
+}
+
+void DocumentCollection::RecordRefusal(const std::filesystem::path& file, host::String why) {
+  for (auto it = publications_.rbegin(); it != publications_.rend(); ++it) {
+    if (it->file == file) {
+      it->refusal = std::move(why);
+      return;
+    }
+  }
+  publications_.push_back({file, false, std::move(why)});
 }
 
 }  // namespace engine

@@ -17,14 +17,10 @@ dxf::Drawing ReadDrawingFile(const std::filesystem::path& file) {
   }
 }
 
-namespace {
-
-[[noreturn]] void RaiseWriteError(const host::String& what, const std::string& message) {
+void RaiseWriteError(const host::String& what, const std::string& why) {
   throw host::HostError(kErrPathFileAccess, kHostErrorSource,
-                        what + u": " + platform::FromFileName(message));
+                        what + u": " + platform::FromFileName(why));
 }
-
-}  // namespace
 
 void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
                       const host::String& what, bool replaceReadOnly,
@@ -36,18 +32,19 @@ void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& 
   }
 }
 
-std::shared_ptr<const dxf::WritePreparation> CheckDrawingFile(const dxf::Drawing& drawing,
-                                                              const std::filesystem::path& file,
-                                                              const host::String& what,
-                                                              bool replaceReadOnly) {
+std::optional<std::string> WhyNotWritable(const dxf::Drawing& drawing,
+                                          const std::filesystem::path& file, bool replaceReadOnly,
+                                          std::shared_ptr<const dxf::WritePreparation>* prepared) {
   if (auto refused = dxf::writer::WhyNotReplaceable(file.native(), {replaceReadOnly})) {
-    RaiseWriteError(what, "cannot write " + file.native() + ": " + *refused);
+    return "cannot write " + file.native() + ": " + *refused;
   }
   try {
-    return dxf::CheckWritable(drawing);
+    auto checked = dxf::CheckWritable(drawing);
+    if (prepared) *prepared = std::move(checked);
   } catch (const dxf::WriteError& error) {
-    RaiseWriteError(what, "cannot write " + file.native() + ": " + error.what());
+    return "cannot write " + file.native() + ": " + error.what();
   }
+  return std::nullopt;
 }
 
 }  // namespace engine

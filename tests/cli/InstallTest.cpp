@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/LimnerRun.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ namespace fs = std::filesystem;
 class Installed : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/limner-install-XXXXXX";
-    root_ = ::mkdtemp(pattern);
     const auto installed = RunProgram(
         LIMNER_CMAKE, {"--install", LIMNER_BUILD_DIR, "--prefix", (root_ / "first").string()});
     ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
@@ -23,7 +22,6 @@ class Installed : public ::testing::Test {
     prefix_ = root_ / "moved";
     fs::create_directory(root_ / "work");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   LimnerResult Limner(const std::vector<std::string>& arguments,
                       std::vector<std::string> extraEnv = {}) const {
@@ -36,7 +34,7 @@ class Installed : public ::testing::Test {
     return RunProgram("/bin/sh", args, extraEnv);
   }
 
-  fs::path root_;
+  test_support::TempFolder root_;
   fs::path prefix_;
 };
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Surface.h"
+#include "support/Ezdxf.h"
 #include "support/LimnerRun.h"
 
 namespace {
@@ -199,7 +200,7 @@ TEST_P(OutputFaultTest, FullDiskAndClosedPipeAreErrors) {
       << full.err;
   // A reader that is gone before the first byte: the pipe's read end is closed.
   const auto closed = RunProgram(
-      "/usr/bin/python3",
+      test_support::kSystemPython,
       {"-c",
        "import os, subprocess, sys\nr, w = os.pipe()\nos.close(r)\n"
        "sys.exit(0 if subprocess.run(['/bin/sh', '-c', sys.argv[1]], stdout=w).returncode == 0 "

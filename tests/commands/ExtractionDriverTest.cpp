@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -172,8 +171,8 @@ TEST_F(Driver, AnUnreadablePathLeavesTheNameAloneToCompare) {
 // Another spelling of the drawing's own file would overwrite it; it is refused like
 // the drawing's name itself.
 TEST_F(Driver, AnotherSpellingOfTheDrawingsFileOnDiskIsRefused) {
-  char pattern[] = "/tmp/limner-driver-XXXXXX";
-  const std::filesystem::path folder = ::mkdtemp(pattern);
+  const test_support::TempFolder temp;
+  const std::filesystem::path& folder = temp.Path();
   std::filesystem::create_directory(folder / "sub");
   std::ofstream(folder / "symbol.dxf") << "0\nEOF\n";
   std::filesystem::create_symlink(folder / "symbol.dxf", folder / "link.sym");
@@ -196,7 +195,6 @@ TEST_F(Driver, AnotherSpellingOfTheDrawingsFileOnDiskIsRefused) {
     EXPECT_TRUE(f.saves.empty());
     EXPECT_EQ(c->done, 1);
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(Driver, AHostFailureIsReportedUnderTheDriversNameAndEndsTheCommand) {

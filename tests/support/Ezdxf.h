@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -29,11 +31,27 @@ inline std::string RunCommand(const std::string& command, int& status) {
   return output;
 }
 
+// One word for the shell, whatever it holds.
+inline std::string ShellWord(const std::string& text) {
+  std::string word = "'";
+  for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
 inline bool EzdxfAvailable() {
   if (::access(kSystemPython, X_OK) != 0) return false;
   int status = 0;
   RunCommand(std::string(kSystemPython) + " -c 'import ezdxf' 2>&1", status);
   return status == 0;
+}
+
+// Runs a Python script file with ezdxf at hand: what it printed on standard output and
+// standard error together, and its exit status.
+inline std::string RunEzdxfScript(const std::filesystem::path& script,
+                                  const std::vector<std::string>& arguments, int& status) {
+  std::string command = std::string(kSystemPython) + " " + ShellWord(script.string());
+  for (const auto& argument : arguments) command += " " + ShellWord(argument);
+  return RunCommand(command + " 2>&1", status);
 }
 
 }  // namespace test_support

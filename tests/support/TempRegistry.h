@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "support/TempFolder.h"
+
 // A registry of its own for one test: LIMNER_REGISTRY points at a database file, not
 // yet made, in a fresh folder; both are undone when the object goes.
 class TempRegistry {
@@ -14,13 +16,13 @@ class TempRegistry {
   TempRegistry& operator=(const TempRegistry&) = delete;
 
   // Others may enter the folder, so a test can run a child as another user.
-  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return folder_.Path(); }
   const std::filesystem::path& File() const { return file_; }
   // Points the registry at another file for the rest of the test.
   void PointAt(const std::filesystem::path& file);
 
  private:
-  std::filesystem::path folder_;
+  test_support::TempFolder folder_;
   std::filesystem::path file_;
   std::optional<std::string> previous_;
 };

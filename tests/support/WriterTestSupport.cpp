@@ -33,9 +33,8 @@ EzdxfDump DumpWithEzdxf(const std::string& file) {
   EzdxfDump dump;
   if (!EzdxfAvailable()) return dump;
   int code = 0;
-  const std::string output = RunCommand(std::string(kSystemPython) + " '" + LIMNER_TEST_DATA +
-                                            "/support/ezdxf_dump.py' '" + file + "' 2>&1",
-                                        code);
+  const std::string output =
+      RunEzdxfScript(std::string(LIMNER_TEST_DATA) + "/support/ezdxf_dump.py", {file}, code);
   if (code == 3) return dump;  // ezdxf missing
   dump.available = true;
   if (code != 0) {

@@ -143,6 +143,26 @@ TEST_F(Publication, TheRecordSaysWhetherTheWholeFileWasPublished) {
   }
 }
 
+// A write refused as it is asked: the record keeps the writer's line, which ends the
+// error the host raised, so the program can tell that error from any other report.
+TEST_F(Publication, TheRecordKeepsWhyTheWriteWasRefused) {
+  target_ = folder_ / "missing" / "out.sym";
+  try {
+    Stage();
+    ADD_FAILURE() << "staged a symbol in a missing folder";
+  } catch (const host::HostError& error) {
+    const auto& record = host_.Documents()->Publications();
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_FALSE(record.back().completed);
+    const std::string refusal = platform::ToUtf8(record.back().refusal);
+    EXPECT_EQ(refusal.rfind("cannot write " + target_.string() + ": ", 0), 0u) << refusal;
+    EXPECT_TRUE(error.Description().ends_with(record.back().refusal));
+  }
+  target_ = folder_ / "out.sym";
+  Stage();
+  EXPECT_TRUE(host_.Documents()->Publications().back().refusal.empty());
+}
+
 TEST_F(Publication, OpeningGivesTheStagedDocumentWithoutReadingTheFile) {
   Stage();
   // What is on disk is no drawing at all: reading it would raise.

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "engine/host/LimnerApplication.h"
 #include "platform/desktop/DesktopSession.h"
+#include "support/TempFolder.h"
 #include "support/TempRegistry.h"
 #include "ui/RegistryTools.h"
 
@@ -87,17 +87,10 @@ class DesktopWindows : public ::testing::Test {
                     "(libxkbcommon-x11) over-reads a key name of the server's keymap; the "
                     "desktop window tests run in the plain build";
 #endif
-    char pattern[] = "/tmp/limner-desktop-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
     for (const char* example : {"findings.dxf", "resistor.dxf"}) {
       std::filesystem::copy_file(std::filesystem::path(LIMNER_SOURCE_DIR) / "examples" / example,
                                  folder_ / example);
     }
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
 
   // limner extract on a drawing with findings, so the results dialog asks; the
@@ -105,7 +98,7 @@ class DesktopWindows : public ::testing::Test {
   std::unique_ptr<DesktopRun> Extract(std::vector<std::string> more = {}) {
     std::vector<std::string> arguments{"extract", "findings.dxf", "--report", "report.json"};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    return std::make_unique<DesktopRun>(*display_, folder_, registry_.File(), arguments);
+    return std::make_unique<DesktopRun>(*display_, folder_.Path(), registry_.File(), arguments);
   }
 
   nlohmann::json Report() const {
@@ -124,7 +117,7 @@ class DesktopWindows : public ::testing::Test {
 
   static XDisplay* display_;
   TempRegistry registry_;
-  std::filesystem::path folder_;
+  test_support::TempFolder folder_;
 };
 
 XDisplay* DesktopWindows::display_ = nullptr;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/desktop/DesktopSession.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -25,17 +25,14 @@ void PrintTo(const UiCase& c, std::ostream* out) { *out << c.name; }
 class UiChoice : public ::testing::TestWithParam<UiCase> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/limner-ui-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
     std::filesystem::copy_file(std::filesystem::path(LIMNER_SOURCE_DIR) / "examples/resistor.dxf",
                                folder_ / "resistor.dxf");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // The libraries the dynamic loader opened, as it tells them.
   std::string LoadedLibraries() const {
     std::string all;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
       if (entry.path().filename().string().rfind("ld.", 0) != 0) continue;
       std::ifstream in(entry.path());
       std::ostringstream text;
@@ -45,7 +42,7 @@ class UiChoice : public ::testing::TestWithParam<UiCase> {
     return all;
   }
 
-  std::filesystem::path folder_;
+  test_support::TempFolder folder_;
 };
 
 TEST_P(UiChoice, LoadsTheToolkitOnlyForTheDesktop) {

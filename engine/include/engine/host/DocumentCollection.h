@@ -13,11 +13,14 @@ namespace engine {
 class Document;
 
 // A symbol file the host was asked to write: whether its whole file (geometry and
-// properties) reached the disk. The program reads this instead of guessing from what
-// the command reported.
+// properties) reached the disk, and why the host refused the write when it was asked,
+// if it did. The program reads this instead of guessing from what the command reported.
 struct Publication {
   std::filesystem::path file;
   bool completed = false;
+  // The writer's line, "cannot write PATH: REASON"; the error the host raised ends
+  // with it. Empty when the write was not refused.
+  host::String refusal;
 };
 
 // The open documents and which of them is active.
@@ -57,7 +60,10 @@ class DocumentCollection : public host::IDocuments,
   // Every symbol the host was asked to write, in order; an entry completes when its
   // staged document is saved.
   const std::vector<Publication>& Publications() const { return publications_; }
-  void RecordAttempt(const std::filesystem::path& file) { publications_.push_back({file, false}); }
+  void RecordAttempt(const std::filesystem::path& file) {
+    publications_.push_back({file, false, {}});
+  }
+  void RecordRefusal(const std::filesystem::path& file, host::String why);
   void RecordPublished(const std::filesystem::path& file);
 
   // Whether saving may replace a read-only file (the user asked to force it).

@@ -124,10 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class UnreadableFile : public testing::Test {
  protected:
-  std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
-                                  ("dxf_reader_unreadable_" + std::to_string(getpid()));
-  void SetUp() override { std::filesystem::create_directories(folder_); }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  test_support::TempFolder folder_;
 
   static std::string MessageOf(const std::filesystem::path& path) {
     try {
@@ -145,7 +142,7 @@ TEST_F(UnreadableFile, MissingFile) {
 }
 
 TEST_F(UnreadableFile, Folder) {
-  EXPECT_EQ(MessageOf(folder_), folder_.string() + ": cannot open: Is a directory");
+  EXPECT_EQ(MessageOf(folder_.Path()), folder_.Path().string() + ": cannot open: Is a directory");
 }
 
 TEST_F(UnreadableFile, Device) {

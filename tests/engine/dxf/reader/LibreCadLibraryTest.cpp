@@ -133,10 +133,10 @@ TEST(LibreCadLibrary, SampleReadsAsEzdxfReadsIt) {
   test_support::TempFolder folder;
   fs::path script = folder / "read.py";
   std::ofstream(script) << kEzdxfScript;
-  std::string command = std::string(test_support::kSystemPython) + " " + script.string();
-  for (const fs::path& path : sample) command += " '" + path.string() + "'";
+  std::vector<std::string> arguments;
+  for (const fs::path& path : sample) arguments.push_back(path.string());
   int status = 0;
-  std::string output = test_support::RunCommand(command + " 2>&1", status);
+  std::string output = test_support::RunEzdxfScript(script, arguments, status);
   ASSERT_EQ(status, 0) << output;
 
   std::istringstream lines(output);

@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "support/DxfText.h"
 #include "support/Ezdxf.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -29,18 +29,14 @@ class RoundTrip : public testing::TestWithParam<Written> {
  public:
   static void SetUpTestSuite() {
     if (!test_support::EzdxfAvailable()) return;
-    folder_ = new fs::path(fs::temp_directory_path() /
-                           ("dxf_reader_round_trip_" + std::to_string(getpid())));
+    folder_ = new test_support::TempFolder;
     int status = 0;
-    output_ = new std::string(test_support::RunCommand(std::string(test_support::kSystemPython) +
-                                                           " " LIMNER_TEST_DATA
-                                                           "/engine/dxf/reader/make_drawings.py " +
-                                                           folder_->string() + " 2>&1",
-                                                       status));
+    output_ = new std::string(test_support::RunEzdxfScript(LIMNER_TEST_DATA
+                                                           "/engine/dxf/reader/make_drawings.py",
+                                                           {folder_->Path().string()}, status));
     written_ = status == 0;
   }
   static void TearDownTestSuite() {
-    if (folder_ != nullptr) fs::remove_all(*folder_);
     delete folder_;
     delete output_;
     folder_ = nullptr;
@@ -78,13 +74,13 @@ class RoundTrip : public testing::TestWithParam<Written> {
     throw std::runtime_error("no block " + name);
   }
 
-  static fs::path* folder_;
+  static test_support::TempFolder* folder_;
   static std::string* output_;
   static bool written_;
   dxf::Drawing drawing_;
 };
 
-fs::path* RoundTrip::folder_ = nullptr;
+test_support::TempFolder* RoundTrip::folder_ = nullptr;
 std::string* RoundTrip::output_ = nullptr;
 bool RoundTrip::written_ = false;
 

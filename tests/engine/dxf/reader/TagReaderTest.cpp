@@ -89,14 +89,14 @@ TEST(AsciiTagReader, ReadsLinesLongerThanItsWindowFromAFile) {
   std::string longValue(3 * 1024 * 1024 + 17, 'x');
   longValue[12345] = 'y';
   std::string text = "1\r\n" + longValue + "\r\n8\r\nnext\r\n";
-  auto path = std::filesystem::temp_directory_path() / "dxf_reader_long_line.dxf";
+  const test_support::TempFolder folder;
+  const auto path = folder / "long_line.dxf";
   std::ofstream(path, std::ios::binary) << text;
   int fd = ::open(path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ByteInput input(fd, path.string());
   auto tags = OpenTagReader(input, path.string());
   EXPECT_EQ(AllTags(*tags), (TagList{{1, longValue}, {8, "next"}}));
-  std::filesystem::remove(path);
 }
 
 // Binary values by hand, so that the reader's own table of value types is not
