@@ -49,6 +49,11 @@ void SelectSet::Insert(const host::DrawingObjectPtr& object) {
   members_.emplace(object.get(), sequence);
 }
 
+void SelectSet::Reserve(std::size_t count) {
+  entries_.reserve(count);
+  members_.reserve(count);
+}
+
 host::SelectSetEnumeratorPtr SelectSet::NewEnum() {
   Check(u"NewEnum");
   return std::make_shared<Enumerator>(shared_from_this());

@@ -24,6 +24,9 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
 
   // Engine and test side; these do not consult the fault plan.
   void Insert(const host::DrawingObjectPtr& object);
+  // Room for `count` objects in all, so that filling a set from a whole drawing
+  // neither moves its entries nor rehashes its members again and again.
+  void Reserve(std::size_t count);
   bool Contains(const host::IDrawingObject* object) const;
   void Remove(const host::IDrawingObject* object);
   void Clear();
