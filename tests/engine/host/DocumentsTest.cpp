@@ -171,6 +171,7 @@ TEST_F(DocumentsTest, FailedSaveRaisesAndLeavesTheFileByteForByte) {
   const int outcome = RunInChild([&] {
     auto document = Open(file);
     if (!document) return 1;
+    const auto read = dynamic_cast<Document&>(*document).SourceDrawing().customProperties;
     document->Properties()->Set(u"SymbolKind", u"5");
     try {
       document->Close(host::kTrue);
@@ -180,6 +181,8 @@ TEST_F(DocumentsTest, FailedSaveRaisesAndLeavesTheFileByteForByte) {
     }
     // Still open with its change, so it can be closed without saving after all.
     if (documents_->Count() != 1 || document->Properties()->Get(u"SymbolKind") != u"5") return 4;
+    // The drawing it keeps was saved in place: its properties are back as they were read.
+    if (dynamic_cast<Document&>(*document).SourceDrawing().customProperties != read) return 6;
     document->Close(host::kFalse);
     return documents_->Count() == 0 ? 0 : 5;
   });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,32 @@ TEST(BuildModel, GroupsHoldTheirMembersAndEachEntityIsReachedOnce) {
   EXPECT_EQ(top[3]->Item(i)->x(), 4);
   EXPECT_EQ(top[4]->Count(), 0);
   EXPECT_EQ(model->AllObjects().size(), 8u);  // three groups, five points
+}
+
+// The drawing's objects are made when first needed; what is added before that still
+// comes after them.
+TEST(BuildModel, AnObjectAddedFirstStandsAfterTheDrawingsOwn) {
+  dxf::Drawing d;
+  d.entities = {On("L", dxf::Point{{1, 0, 0}}), On("L", dxf::Point{{2, 0, 0}})};
+  d.groups = {GroupOf("G", {1})};
+  const auto model = BuildModel(d);
+  model->AddEntity(On("L", dxf::Point{{3, 0, 0}}));
+  const auto& top = model->Objects();
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0]->x(), 1);
+  EXPECT_EQ(top[1]->Type(), host::GroupType);
+  EXPECT_EQ(top[2]->x(), 3);
+}
+
+// The model shares the blocks of the drawing it was read from until they change.
+TEST(BuildModel, ChangingABlockLeavesTheDrawingsBlockAlone) {
+  auto d = std::make_shared<dxf::Drawing>();
+  d->blocks = {BlockOf("B", {})};
+  const auto model = BuildModel(d);
+  engine::Builder(model).Block("B", 0, 0, {On("0", dxf::Point{})});
+  ASSERT_NE(model->FindBlock("B"), nullptr);
+  EXPECT_EQ(model->FindBlock("B")->entities.size(), 1u);
+  EXPECT_TRUE(d->blocks[0].entities.empty());
 }
 
 TEST(BuildModel, ObjectCoordinateSystemsAreBroughtIntoTheWorld) {
