@@ -2,7 +2,9 @@
 # Process start of limner: the median wall time of N runs of a batch extraction of an
 # empty drawing and of the bundled example, of `limner --help`, and of `true` beside
 # them (what any process costs here). A batch run loads neither the window toolkit nor
-# the picture renderer; the library count shows it stays that way.
+# the picture renderer nor the line editor; the library count shows it stays that way.
+# Then, per extraction, the durable syncs (strace) and the SQL statements prepared
+# (counted by a small preloaded library; needs cc).
 # Usage: bench/process_start.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,4 +40,42 @@ echo "limner extract empty --batch:  $(median "$limner" extract "$work/empty.dxf
 echo "limner extract --batch:        $(median "$limner" extract "$work/resistor.dxf" --batch -o "$work/out.sym")"
 loaded=$(LD_DEBUG=files "$limner" extract "$work/resistor.dxf" --batch -o "$work/out.sym" 2>&1 || true)
 inits=$(grep 'calling init:' <<<"$loaded" || true)
-echo "libraries a batch run starts:  $(grep -c . <<<"$inits" || true), of them Qt: $(grep -c libQt6 <<<"$inits" || true), cairo/pango: $(grep -Ec 'libcairo|libpango' <<<"$inits" || true)"
+echo "libraries a batch run starts:  $(grep -c . <<<"$inits" || true), of them Qt: $(grep -c libQt6 <<<"$inits" || true), cairo/pango: $(grep -Ec 'libcairo|libpango' <<<"$inits" || true), libedit: $(grep -c libedit <<<"$inits" || true)"
+
+# sqlite3_exec prepares each statement it runs, so both are counted.
+if command -v cc >/dev/null; then
+  cat >"$work/count.c" <<'EOF_C'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+static unsigned long prepares;
+static void Report(void) {
+  const char* file = getenv("COUNT_FILE");
+  FILE* out = file ? fopen(file, "w") : NULL;
+  if (out) fprintf(out, "%lu\n", prepares), fclose(out);
+}
+__attribute__((constructor)) static void Start(void) { atexit(Report); }
+int sqlite3_prepare_v2(void* db, const char* sql, int n, void** statement, const char** tail) {
+  static int (*next)(void*, const char*, int, void**, const char**);
+  if (!next) next = (int (*)(void*, const char*, int, void**, const char**))dlsym(RTLD_NEXT, "sqlite3_prepare_v2");
+  ++prepares;
+  return next(db, sql, n, statement, tail);
+}
+EOF_C
+  cc -shared -fPIC -O2 -o "$work/count.so" "$work/count.c" -ldl
+fi
+counts() {
+  local syncs prepares=-
+  syncs=$(strace -f -qq -e trace=fsync,fdatasync,sync_file_range,syncfs -o "$work/trace" "$@" >/dev/null 2>&1
+    grep -c 'sync' "$work/trace" || true)
+  if [[ -f $work/count.so ]]; then
+    COUNT_FILE=$work/count LD_PRELOAD=$work/count.so "$@" >/dev/null 2>&1 || true
+    prepares=$(cat "$work/count" 2>/dev/null || echo -)
+  fi
+  echo "$syncs durable syncs, $prepares statements prepared"
+}
+if command -v strace >/dev/null; then
+  echo "extract empty, per run:        $(counts "$limner" extract "$work/empty.dxf" --batch -o "$work/empty.sym")"
+  echo "extract, per run:              $(counts "$limner" extract "$work/resistor.dxf" --batch -o "$work/out.sym")"
+fi

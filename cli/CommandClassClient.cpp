@@ -48,18 +48,20 @@ class RegistrationTurn {
   int fd_ = -1;
 };
 
-std::optional<platform::Guid> RegisteredClass(const std::u16string& progId) {
-  platform::Guid clsid;
-  if (platform::Failed(platform::CLSIDFromProgID(progId, &clsid))) return std::nullopt;
-  const auto path = platform::RegisteredServerPath(clsid);
-  if (!path || !std::filesystem::exists(*path)) return std::nullopt;
-  return clsid;
-}
+// What the registry says of a ProgID: its class and the library registered for that.
+struct Registered {
+  std::optional<platform::Guid> clsid;
+  std::optional<std::string> path;
+  // The class, when its library is there to load.
+  std::optional<platform::Guid> Usable() const {
+    return clsid && path && std::filesystem::exists(*path) ? clsid : std::nullopt;
+  }
+};
 
-std::optional<std::string> RegisteredPath(const std::u16string& progId) {
+Registered LookUpRegistered(const std::u16string& progId) {
   platform::Guid clsid;
-  if (platform::Failed(platform::CLSIDFromProgID(progId, &clsid))) return std::nullopt;
-  return platform::RegisteredServerPath(clsid);
+  if (platform::Failed(platform::CLSIDFromProgID(progId, &clsid))) return {};
+  return {clsid, platform::RegisteredServerPath(clsid)};
 }
 
 platform::Guid InterfaceFromResource(const std::string& libraryPath, const std::u16string& name) {
@@ -98,8 +100,9 @@ platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& p
   // platform this program carries.
   const std::string ours = SamePathText(libraryPath);
   std::optional<RegistrationTurn> turn(std::in_place);
-  auto clsid = RegisteredClass(progId);
-  const std::optional<std::string> previous = RegisteredPath(progId);
+  Registered registered = LookUpRegistered(progId);
+  auto clsid = registered.Usable();
+  const std::optional<std::string> previous = registered.path;
   if (!clsid || SamePathText(previous.value_or("")) != ours) {
     if (!std::filesystem::exists(ours)) {
       throw std::runtime_error("the command library " + ours +
@@ -108,7 +111,8 @@ platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& p
     platform::TakeRegistryFailure();
     const platform::HRESULT hr = platform::RegisterServer(ours);
     if (platform::Failed(hr)) throw std::runtime_error(RegistrationFailure(ours, hr));
-    clsid = RegisteredClass(progId);
+    registered = LookUpRegistered(progId);
+    clsid = registered.Usable();
     if (!clsid) {
       throw std::runtime_error(platform::ToUtf8(progId) + " is not registered after registering " +
                                ours);
@@ -121,8 +125,7 @@ platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& p
     }
   }
   turn.reset();
-  const platform::Guid iid =
-      InterfaceFromResource(platform::RegisteredServerPath(*clsid).value_or(""), interfaceResource);
+  const platform::Guid iid = InterfaceFromResource(registered.path.value_or(""), interfaceResource);
   platform::ComPtr<host::ICommandClass> command;
   const platform::HRESULT hr = platform::CoCreateInstance(*clsid, nullptr, iid, command.PutVoid());
   if (platform::Failed(hr) || !command) {

@@ -1,6 +1,7 @@
 #include "engine/dxf/Transform.h"
 
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace dxf {
@@ -62,7 +63,9 @@ void ShiftHatch(Hatch& hatch, const Vec3& d) {
 
 }  // namespace
 
-OcsAxes ObjectAxes(const Vec3& extrusion) {
+namespace {
+
+OcsAxes DeriveAxes(const Vec3& extrusion) {
   // The threshold 1/64 is the one DXF fixes, so every reader derives the same axes.
   constexpr double kNearZ = 1.0 / 64.0;
   Vec3 z = Normalized(extrusion);
@@ -71,6 +74,17 @@ OcsAxes ObjectAxes(const Vec3& extrusion) {
   x = Normalized(x);
   Vec3 y = Normalized(Cross(z, x));
   return {x, y, z};
+}
+
+}  // namespace
+
+OcsAxes ObjectAxes(const Vec3& extrusion) {
+  // Nearly every entity lies in the world plane; its axes are derived once. Compared bit
+  // for bit, since -0 gives axes whose zeros differ in sign.
+  static constexpr Vec3 kWorldZ{0, 0, 1};
+  static const OcsAxes kWorldAxes = DeriveAxes(kWorldZ);
+  if (std::memcmp(&extrusion, &kWorldZ, sizeof kWorldZ) == 0) return kWorldAxes;
+  return DeriveAxes(extrusion);
 }
 
 Vec3 OcsToWorld(const OcsAxes& a, const Vec3& p) {

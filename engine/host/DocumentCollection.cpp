@@ -83,10 +83,11 @@ void DocumentCollection::Remove(const Document* document) {
   std::erase_if(staged_, [&](const auto& staged) { return staged.get() == document; });
 }
 
-void DocumentCollection::Stage(const std::filesystem::path& file, dxf::Drawing drawing) {
+void DocumentCollection::Stage(const std::filesystem::path& file, dxf::Drawing drawing,
+                               std::shared_ptr<const dxf::WritePreparation> prepared) {
   std::erase_if(staged_, [&](const auto& staged) { return SameFile(staged->File(), file); });
   auto document = std::make_shared<Document>(file, std::move(drawing));
-  document->MarkStaged();
+  document->MarkStaged(std::move(prepared));
   document->SetCollection(weak_from_this());
   staged_.push_back(std::move(document));
 }

@@ -23,21 +23,24 @@ void RaiseWriteError(const host::String& what, const std::string& why) {
 }
 
 void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what, bool replaceReadOnly) {
+                      const host::String& what, bool replaceReadOnly,
+                      const dxf::WritePreparation* prepared) {
   try {
-    dxf::WriteFile(drawing, file.native(), replaceReadOnly);
+    dxf::WriteFile(drawing, file.native(), replaceReadOnly, prepared);
   } catch (const dxf::WriteError& error) {
     RaiseWriteError(what, error.what());
   }
 }
 
 std::optional<std::string> WhyNotWritable(const dxf::Drawing& drawing,
-                                          const std::filesystem::path& file, bool replaceReadOnly) {
+                                          const std::filesystem::path& file, bool replaceReadOnly,
+                                          std::shared_ptr<const dxf::WritePreparation>* prepared) {
   if (auto refused = dxf::writer::WhyNotReplaceable(file.native(), {replaceReadOnly})) {
     return "cannot write " + file.native() + ": " + *refused;
   }
   try {
-    dxf::CheckWritable(drawing);
+    auto checked = dxf::CheckWritable(drawing);
+    if (prepared) *prepared = std::move(checked);
   } catch (const dxf::WriteError& error) {
     return "cannot write " + file.native() + ": " + error.what();
   }

@@ -57,11 +57,12 @@ void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObject
   } else {
     // Refused now, as a write would be, so a symbol that could never be published is
     // not staged at all.
-    if (auto why = WhyNotWritable(symbol, file, replaceReadOnly)) {
+    std::shared_ptr<const dxf::WritePreparation> prepared;
+    if (auto why = WhyNotWritable(symbol, file, replaceReadOnly, &prepared)) {
       collection->RecordRefusal(file, platform::FromFileName(*why));
       RaiseWriteError(u"Symbol file", *why);
     }
-    collection->Stage(file, std::move(symbol));
+    collection->Stage(file, std::move(symbol), std::move(prepared));
   }
   model_->Notes().insert(model_->Notes().end(), renamed.begin(), renamed.end());
 }

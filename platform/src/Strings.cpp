@@ -33,13 +33,33 @@ std::unique_ptr<UConverter, ConverterCloser> OpenAnsi() {
 
 }  // namespace
 
+namespace {
+
+// Plain ASCII is the same code units in UTF-8 and UTF-16, and most names of a drawing
+// (layers above all, asked for again and again) are nothing else.
+bool IsAscii(std::u16string_view text) {
+  for (const char16_t c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string ToUtf8(std::u16string_view text) {
+  if (IsAscii(text)) return std::string(text.begin(), text.end());
   std::string out;
   View(text).toUTF8String(out);
   return out;
 }
 
 std::u16string FromUtf8(std::string_view text) {
+  if (IsAscii(text)) return std::u16string(text.begin(), text.end());
   return ToU16(icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))));
 }

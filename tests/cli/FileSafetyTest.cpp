@@ -488,7 +488,9 @@ TEST(FileSafety, OutOfMemoryPublishesNothingAndSaysSo) {
   ASSERT_EQ(box.Run(arguments).exitCode, 0);
   const Written whole = ReadSymbol(target);
   int ranOut = 0;
-  for (rlim_t megabytes = 40; megabytes <= 1200; megabytes += 40) {
+  // Fine steps where a lean run ends: the band of caps that the program starts under but
+  // the extraction does not fit in is some tens of megabytes wide.
+  for (rlim_t megabytes = 40; megabytes <= 1200; megabytes += megabytes < 240 ? 10 : 40) {
     WriteBytes(target, kOldBytes);
     const auto [code, printed] =
         RunWithMemoryLimit(box.Folder(), arguments, box.Registry(), megabytes << 20);

@@ -70,8 +70,9 @@ TEST_F(Installed, RunsTheExampleWithItsOwnLibraryAndNothingOfTheBuildTree) {
             std::string::npos)
       << first.err;
   EXPECT_NE(first.err.find("registered this program's own"), std::string::npos) << first.err;
-  // An extraction draws nothing: the renderer and the libraries under it stay out.
-  for (const char* library : {"liblimner_render", "libcairo", "libpango", "libglib"})
+  // An extraction draws nothing and edits no line: the renderer, the line editor and the
+  // libraries under them stay out.
+  for (const char* library : {"liblimner_render", "libcairo", "libpango", "libglib", "libedit"})
     EXPECT_EQ(first.err.find(library), std::string::npos) << library << " loaded";
 
   // Said once: the registry now names this program's library.

@@ -14,6 +14,12 @@
 
 namespace dxf {
 
+class WritePreparation {
+ public:
+  writer::TableContents contents;
+  writer::Box extents;
+};
+
 namespace {
 
 using namespace writer;
@@ -28,11 +34,18 @@ void WriteBody(TagWriter& out, Plan& plan, const Drawing& drawing, const TableCo
   out.String(0, "EOF");
 }
 
-// The whole text into `out`, front to back, so that it can go to a file as it is made.
-void Write(const Drawing& drawing, TagWriter& out) {
+WritePreparation Prepare(const Drawing& drawing) {
   CheckDrawing(drawing);
-  const TableContents contents = CollectTableContents(drawing);
-  const Box extents = DrawingExtents(drawing);
+  WritePreparation prepared;
+  prepared.contents = CollectTableContents(drawing);
+  prepared.extents = DrawingExtents(drawing);
+  return prepared;
+}
+
+// The whole text into `out`, front to back, so that it can go to a file as it is made.
+void Write(const Drawing& drawing, TagWriter& out, const WritePreparation& prepared) {
+  const TableContents& contents = prepared.contents;
+  const Box& extents = prepared.extents;
   Plan plan = MakePlan(drawing);
   // The header names the next free handle, so the handles that writing draws are
   // counted before it starts.
@@ -66,16 +79,19 @@ void Write(const Drawing& drawing, TagWriter& out) {
 
 std::string WriteString(const Drawing& drawing) {
   writer::TagWriter out;
-  Write(drawing, out);
+  Write(drawing, out, Prepare(drawing));
   return out.Take();
 }
 
-void CheckWritable(const Drawing& drawing) {
+std::shared_ptr<const WritePreparation> CheckWritable(const Drawing& drawing) {
+  auto prepared = std::make_shared<WritePreparation>(Prepare(drawing));
   auto check = writer::TagWriter::Checking();
-  Write(drawing, check);
+  Write(drawing, check, *prepared);
+  return prepared;
 }
 
-void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly) {
+void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly,
+               const WritePreparation* prepared) {
   // Refused before the work of encoding, with the same message the write would give.
   if (auto refused =
           path.empty() ? std::nullopt : writer::WhyNotReplaceable(path, {replaceReadOnly})) {
@@ -84,7 +100,7 @@ void WriteFile(const Drawing& drawing, const std::string& path, bool replaceRead
   if (path.empty()) {
     // Said as it always was: the drawing's own refusal first, then the missing name.
     try {
-      CheckWritable(drawing);
+      (void)CheckWritable(drawing);
     } catch (const WriteError& error) {
       throw WriteError("cannot write : " + std::string(error.what()));
     }
@@ -93,7 +109,11 @@ void WriteFile(const Drawing& drawing, const std::string& path, bool replaceRead
   writer::ReplaceFile(path, {replaceReadOnly}, [&](const writer::FileWrite& write) {
     try {
       writer::TagWriter out(write);
-      Write(drawing, out);
+      if (prepared) {
+        Write(drawing, out, *prepared);
+      } else {
+        Write(drawing, out, Prepare(drawing));
+      }
     } catch (const WriteError& error) {
       throw WriteError("cannot write " + path + ": " + error.what());
     }

@@ -86,6 +86,21 @@ char* Hexadecimal(char* at, Handle handle) {
   return end;
 }
 
+// The lines of the codes below 1000, each right-aligned in three columns with its line
+// end: four bytes to copy for every tag.
+struct CodeLines {
+  char lines[1000][4];
+  constexpr CodeLines() : lines() {
+    for (int code = 0; code < 1000; ++code) {
+      lines[code][0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+      lines[code][1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+      lines[code][2] = static_cast<char>('0' + code % 10);
+      lines[code][3] = '\n';
+    }
+  }
+};
+constexpr CodeLines kCodeLines;
+
 }  // namespace
 
 char* TagWriter::Room(std::size_t bytes) {
@@ -106,17 +121,14 @@ void TagWriter::Flush() {
 char* TagWriter::Code(char* at, int code) {
   // Right-aligned in three columns, as AutoCAD writes them; readers trim either way.
   if (code >= 0 && code < 1000) {
-    at[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
-    at[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
-    at[2] = static_cast<char>('0' + code % 10);
-    at += 3;
-  } else {
-    char digits[kLongestNumber];
-    const auto length = static_cast<std::size_t>(Digits(digits, code) - digits);
-    for (std::size_t pad = length; pad < 3; ++pad) *at++ = ' ';
-    std::memcpy(at, digits, length);
-    at += length;
+    std::memcpy(at, kCodeLines.lines[code], 4);
+    return at + 4;
   }
+  char digits[kLongestNumber];
+  const auto length = static_cast<std::size_t>(Digits(digits, code) - digits);
+  for (std::size_t pad = length; pad < 3; ++pad) *at++ = ' ';
+  std::memcpy(at, digits, length);
+  at += length;
   *at++ = '\n';
   return at;
 }

@@ -39,8 +39,25 @@ std::string Writable(std::string_view name, bool leadingStarAllowed) {
   return out;
 }
 
+// Writable(name) == name, without building it: every name of a drawing is asked.
 bool IsWritable(std::string_view name, bool leadingStarAllowed) {
-  return Writable(name, leadingStarAllowed) == name;
+  if (name.empty() || (leadingStarAllowed && name == "*")) return false;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) {
+      const std::size_t length = writer::Utf8SequenceLength(name, i);
+      if (length == 0) return false;
+      i += length;
+      continue;
+    }
+    const bool star = i == 0 && leadingStarAllowed && c == '*';
+    if (!star && (c < 0x20 || c == 0x7F ||
+                  kForbidden.find(static_cast<char>(c)) != std::string_view::npos)) {
+      return false;
+    }
+    ++i;
+  }
+  return true;
 }
 
 // One table's renaming: decided once per entry (entries differing only in case are one),
@@ -50,9 +67,13 @@ class Renaming {
   Renaming(const char* kind, bool leadingStarAllowed, std::vector<std::string>& notes)
       : kind_(kind), star_(leadingStarAllowed), notes_(notes) {}
 
-  // Every name in use, before anything is renamed.
+  // Every name in use, before anything is renamed. Entities come in runs on one name;
+  // the one just seen is not folded again.
   void See(const std::string& name) {
-    if (!name.empty()) taken_.insert(FoldedName(name));
+    if (name.empty() || (seenAny_ && name == lastSeen_)) return;
+    taken_.insert(FoldedName(name));
+    lastSeen_ = name;
+    seenAny_ = true;
   }
 
   void Apply(std::string& name, bool emptyMeansDefault = false) {
@@ -79,6 +100,8 @@ class Renaming {
   std::vector<std::string>& notes_;
   std::set<std::string> taken_;
   std::map<std::string, std::string> chosen_;
+  std::string lastSeen_;
+  bool seenAny_ = false;
 };
 
 struct Renamings {

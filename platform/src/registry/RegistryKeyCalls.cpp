@@ -1,6 +1,9 @@
 // The key functions of the registry: open, create, delete, enumerate and close.
 
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "RegistryCalls.h"
 #include "RegistryFailure.h"
@@ -13,6 +16,28 @@ using registry::Failure;
 using registry::Guarded;
 using registry::KeyId;
 using registry::Transaction;
+
+namespace {
+
+// The key that `names` lead to from `key` and the database it is in, when every one of
+// them is there; nothing when one is missing, there is no database yet, the file may not
+// be written (creating a key there is refused even when it exists), or looking fails: the
+// write that follows then says why.
+std::optional<std::pair<KeyId, std::uint64_t>> ExistingKey(
+    HKEY key, const std::vector<std::u16string>& names) {
+  try {
+    Transaction tx(Access::kRead);
+    if (!tx.Db() || sqlite3_db_readonly(tx.Db(), "main") != 0) return std::nullopt;
+    const registry::OpenedKey base = registry::Reach(tx, key, 0);
+    const std::optional<KeyId> found = registry::Walk(tx, base.key, names);
+    if (!found) return std::nullopt;
+    return std::pair{*found, tx.Generation()};
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD, REGSAM access, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
@@ -37,6 +62,13 @@ LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD, char16_t*, DWORD o
   if (options != REG_OPTION_NON_VOLATILE) return ERROR_INVALID_PARAMETER;
   return Guarded([&] {
     const auto names = registry::SplitPath(subKey);
+    // A key that is there already is only opened, under a read lock, which processes
+    // share: extractions side by side open the same settings key for every drawing.
+    if (const auto existing = ExistingKey(key, names)) {
+      *result = registry::NewHandle({existing->first, access, existing->second});
+      if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
+      return ERROR_SUCCESS;
+    }
     Transaction tx(Access::kWrite);
     const registry::OpenedKey base = registry::Reach(tx, key, 0);
     KeyId current = base.key;

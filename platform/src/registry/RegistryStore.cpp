@@ -111,6 +111,35 @@ void Attach(Database& d, Access access) {
   ++d.generation;
 }
 
+// Runs a statement whose failure can only be let go (undoing a transaction given up),
+// prepared once like the others. No failure is noted: the reason of the failure that led
+// here stays the one reported.
+void RunQuietly(sqlite3* db, const char* sql) noexcept {
+  Database& d = TheDatabase();
+  if (db == d.db) {
+    try {
+      std::vector<sqlite3_stmt*>& statements = d.idle[sql];
+      statements.reserve(statements.size() + 1);
+      sqlite3_stmt* statement = nullptr;
+      if (!statements.empty()) {
+        statement = statements.back();
+        statements.pop_back();
+      } else if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return;
+      }
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+      }
+      sqlite3_reset(statement);
+      statements.push_back(statement);
+      return;
+    } catch (...) {
+      // No memory for the table of statements: parsed once more instead.
+    }
+  }
+  sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
 bool HasTables(sqlite3* db) {
   Statement query(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'keys'");
   return query.Step() && query.Integer(0) > 0;
@@ -236,7 +265,7 @@ Transaction::Transaction(Access access) {
     generation_ = currentUpdate->generation_;
     db_ = currentUpdate->db_;
     if (!db_) return;
-    Execute(db_, "SAVEPOINT registry_call");
+    Statement(db_, "SAVEPOINT registry_call").Run();
     active_ = true;
     return;
   }
@@ -246,7 +275,7 @@ Transaction::Transaction(Access access) {
   if (!d.db) return;
   // A write takes the lock at once: upgrading a read lock later can fail under a
   // concurrent writer where waiting cannot help.
-  Execute(d.db, access == Access::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
+  Statement(d.db, access == Access::kWrite ? "BEGIN IMMEDIATE" : "BEGIN").Run();
   active_ = true;
   try {
     if (!d.hasTables) {
@@ -257,7 +286,7 @@ Transaction::Transaction(Access access) {
       }
     }
   } catch (...) {
-    sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    RunQuietly(d.db, "ROLLBACK");
     throw;
   }
   if (d.hasTables || createdTables_) db_ = d.db;
@@ -266,16 +295,16 @@ Transaction::Transaction(Access access) {
 Transaction::~Transaction() {
   if (!active_) return;
   if (joined_) {
-    sqlite3_exec(db_, "ROLLBACK TO registry_call; RELEASE registry_call", nullptr, nullptr,
-                 nullptr);
+    RunQuietly(db_, "ROLLBACK TO registry_call");
+    RunQuietly(db_, "RELEASE registry_call");
   } else {
-    sqlite3_exec(TheDatabase().db, "ROLLBACK", nullptr, nullptr, nullptr);
+    RunQuietly(TheDatabase().db, "ROLLBACK");
   }
 }
 
 void Transaction::Commit() {
   if (!active_) return;
-  Execute(joined_ ? db_ : TheDatabase().db, joined_ ? "RELEASE registry_call" : "COMMIT");
+  Statement(joined_ ? db_ : TheDatabase().db, joined_ ? "RELEASE registry_call" : "COMMIT").Run();
   active_ = false;
   if (createdTables_) TheDatabase().hasTables = true;
 }

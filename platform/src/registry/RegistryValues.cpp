@@ -18,6 +18,21 @@ LONG ReadValue(HKEY key, std::u16string_view name, StoredValue& value) {
   });
 }
 
+LONG ReadValueBelow(HKEY key, const char16_t* subKey, std::u16string_view name,
+                    StoredValue& value) {
+  return Guarded([&] {
+    const auto names = SplitPath(subKey);
+    Transaction tx(Access::kRead);
+    const OpenedKey base = Reach(tx, key, 0);
+    const std::optional<KeyId> below = Walk(tx, base.key, names);
+    if (!below) return ERROR_FILE_NOT_FOUND;
+    std::optional<StoredValue> found = FindValue(tx, *below, name);
+    if (!found) return ERROR_FILE_NOT_FOUND;
+    value = std::move(*found);
+    return ERROR_SUCCESS;
+  });
+}
+
 // True when the value is stored already, as found under a read lock, which processes
 // share; false also when looking fails, so that the write says why.
 bool StoredAlready(HKEY key, std::u16string_view name, const StoredValue& value) {

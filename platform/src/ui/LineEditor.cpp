@@ -1,5 +1,6 @@
 #include "LineEditor.h"
 
+#include <dlfcn.h>
 #include <histedit.h>
 #include <unistd.h>
 
@@ -11,14 +12,54 @@
 namespace platform::terminal {
 namespace {
 
+// libedit, loaded the first time a line is to be edited: a batch run never edits one,
+// and libedit brings three more libraries (terminfo, libbsd, libmd) whose loading would
+// cost every extraction. Never unloaded: the history below lives in it.
+struct Editline {
+  decltype(&::el_init) init = nullptr;
+  decltype(&::el_end) end = nullptr;
+  decltype(&::el_set) set = nullptr;
+  decltype(&::el_wset) wset = nullptr;
+  decltype(&::el_get) get = nullptr;
+  decltype(&::el_gets) gets = nullptr;
+  decltype(&::_el_fn_complete) complete = nullptr;
+  decltype(&::history_init) historyInit = nullptr;
+  decltype(&::history) history = nullptr;
+};
+
+template <typename Function>
+bool Find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+std::optional<Editline> LoadEditline() {
+  void* library = dlopen(LIMNER_LIBEDIT_SONAME, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return std::nullopt;
+  Editline e;
+  if (Find(library, "el_init", e.init) && Find(library, "el_end", e.end) &&
+      Find(library, "el_set", e.set) && Find(library, "el_wset", e.wset) &&
+      Find(library, "el_get", e.get) && Find(library, "el_gets", e.gets) &&
+      Find(library, "_el_fn_complete", e.complete) &&
+      Find(library, "history_init", e.historyInit) && Find(library, "history", e.history)) {
+    return e;
+  }
+  return std::nullopt;
+}
+
+const Editline* TheEditline() {
+  static const std::optional<Editline> editline = LoadEditline();
+  return editline ? &*editline : nullptr;
+}
+
 // One history for the whole process: a second save dialog offers the names typed in
 // the first. Never freed, so that no dialog at exit finds it gone.
-::History* SharedHistory() {
-  static ::History* const history = [] {
-    ::History* made = history_init();
+::History* SharedHistory(const Editline& e) {
+  static ::History* const history = [&] {
+    ::History* made = e.historyInit();
     HistEvent event;
-    ::history(made, &event, H_SETSIZE, 200);
-    ::history(made, &event, H_SETUNIQUE, 1);
+    e.history(made, &event, H_SETSIZE, 200);
+    e.history(made, &event, H_SETUNIQUE, 1);
     return made;
   }();
   return history;
@@ -33,7 +74,7 @@ struct Session {
 
 Session& SessionOf(::EditLine* editor) {
   void* data = nullptr;
-  el_get(editor, EL_CLIENTDATA, &data);
+  TheEditline()->get(editor, EL_CLIENTDATA, &data);
   return *static_cast<Session*>(data);
 }
 
@@ -86,7 +127,11 @@ struct Streams {
 
 }  // namespace
 
+bool LineEditing() { return TheEditline() != nullptr; }
+
 std::optional<std::string> EditLine(int input, int output, const std::string& prompt) {
+  const Editline* e = TheEditline();
+  if (e == nullptr) return std::nullopt;
   // Own duplicates, so that closing the streams leaves the caller's descriptors open.
   Streams streams;
   const int in = dup(input);
@@ -98,24 +143,24 @@ std::optional<std::string> EditLine(int input, int output, const std::string& pr
     if (!streams.out && out >= 0) close(out);
     return std::nullopt;
   }
-  ::EditLine* editor = el_init("limner", streams.in, streams.out, streams.out);
+  ::EditLine* editor = e->init("limner", streams.in, streams.out, streams.out);
   if (!editor) return std::nullopt;
   Session session{prompt, in, false};
-  el_set(editor, EL_CLIENTDATA, &session);
-  el_set(editor, EL_GETCFN, ReadCharacter);
-  el_set(editor, EL_PROMPT, PromptOf);
-  el_set(editor, EL_EDITOR, "emacs");
+  e->set(editor, EL_CLIENTDATA, &session);
+  e->set(editor, EL_GETCFN, ReadCharacter);
+  e->set(editor, EL_PROMPT, PromptOf);
+  e->set(editor, EL_EDITOR, "emacs");
   // The editor puts the terminal back itself when a signal arrives while it reads, and
   // redraws the line after Ctrl-Z and fg or a resize.
-  el_set(editor, EL_SIGNAL, 1);
-  el_set(editor, EL_HIST, ::history, SharedHistory());
+  e->set(editor, EL_SIGNAL, 1);
+  e->set(editor, EL_HIST, e->history, SharedHistory(*e));
   // The wide calls keep these names as given; the narrow ones copy them and never
   // free the copies.
-  el_wset(editor, EL_ADDFN, L"limner-complete", L"complete a file name", _el_fn_complete);
-  el_set(editor, EL_BIND, "^I", "limner-complete", nullptr);
+  e->wset(editor, EL_ADDFN, L"limner-complete", L"complete a file name", e->complete);
+  e->set(editor, EL_BIND, "^I", "limner-complete", nullptr);
 
   int count = 0;
-  const char* read = el_gets(editor, &count);
+  const char* read = e->gets(editor, &count);
   std::optional<std::string> line;
   // Ctrl-D cancels whatever was typed, as the prompt says.
   if (read && count > 0 && !session.cancelled) {
@@ -123,10 +168,10 @@ std::optional<std::string> EditLine(int input, int output, const std::string& pr
     while (!line->empty() && (line->back() == '\n' || line->back() == '\r')) line->pop_back();
     if (!line->empty()) {
       HistEvent event;
-      ::history(SharedHistory(), &event, H_ENTER, line->c_str());
+      e->history(SharedHistory(*e), &event, H_ENTER, line->c_str());
     }
   }
-  el_end(editor);
+  e->end(editor);
   return line;
 }
 

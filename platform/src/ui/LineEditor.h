@@ -12,4 +12,8 @@ namespace platform::terminal {
 // stay the caller's.
 std::optional<std::string> EditLine(int input, int output, const std::string& prompt);
 
+// Whether lines can be edited: false when the line editor library cannot be loaded, and
+// then a line is read as typed.
+bool LineEditing();
+
 }  // namespace platform::terminal

@@ -86,9 +86,9 @@ Rgba ExclamationSign(double x, double y) {
 PicturePtr StockPicture(StockIcon icon) {
   switch (icon) {
     case StockIcon::Error:
-      return std::make_shared<Picture>(u"Error", EncodeBmp(ErrorSign));
+      return std::make_shared<Picture>(u"Error", [] { return EncodeBmp(ErrorSign); });
     case StockIcon::Exclamation:
-      return std::make_shared<Picture>(u"Exclamation", EncodeBmp(ExclamationSign));
+      return std::make_shared<Picture>(u"Exclamation", [] { return EncodeBmp(ExclamationSign); });
   }
   return nullptr;
 }

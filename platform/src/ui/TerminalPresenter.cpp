@@ -216,7 +216,7 @@ std::optional<std::u16string> TerminalPresenter::ShowSave(const SaveDialogReques
   std::string out = Heading(request.title);
   if (!request.filter.empty())
     out += "Save as type: " + terminal::DescribeFilter(request.filter) + "\n";
-  const bool editing = isatty(input_) != 0;
+  const bool editing = isatty(input_) != 0 && terminal::LineEditing();
   std::string prompt = "File name";
   if (!request.fileName.empty()) prompt += " [" + Printable(request.fileName) + "]";
   prompt += " (Enter alone ";

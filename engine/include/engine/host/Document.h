@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/dxf/DxfModel.h"
+#include "engine/dxf/DxfWriter.h"
 #include "host/Document.h"
 
 namespace engine {
@@ -46,7 +47,12 @@ class Document : public host::IDocument {
   bool IsOpen() const { return open_; }
   // Not yet published: see the class comment.
   bool IsStaged() const { return staged_; }
-  void MarkStaged() { staged_ = true; }
+  // `prepared` is what checking the drawing for writing worked out, so that publishing
+  // it need not work it out again (see dxf::WritePreparation).
+  void MarkStaged(std::shared_ptr<const dxf::WritePreparation> prepared = nullptr) {
+    staged_ = true;
+    prepared_ = std::move(prepared);
+  }
   // The document's one sheet, active unless SetActiveSheet took that away.
   const std::shared_ptr<Sheet>& ModelSheet() const { return sheet_; }
   // No object: the document has no active sheet.
@@ -68,6 +74,7 @@ class Document : public host::IDocument {
   std::weak_ptr<DocumentCollection> collection_;
   bool open_ = true;
   bool staged_ = false;
+  std::shared_ptr<const dxf::WritePreparation> prepared_;
 };
 
 }  // namespace engine

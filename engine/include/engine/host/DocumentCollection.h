@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/dxf/DxfModel.h"
+#include "engine/dxf/DxfWriter.h"
 #include "host/Document.h"
 
 namespace engine {
@@ -50,7 +51,9 @@ class DocumentCollection : public host::IDocuments,
   // Holds the drawing as the staged document of `file`, in place of one staged for it
   // before. Nothing is written: a staged document that is never opened and closed with
   // saving publishes nothing.
-  void Stage(const std::filesystem::path& file, dxf::Drawing drawing);
+  // `prepared` is what checking it for writing worked out, kept for its publication.
+  void Stage(const std::filesystem::path& file, dxf::Drawing drawing,
+             std::shared_ptr<const dxf::WritePreparation> prepared = nullptr);
   // Staged and not yet opened.
   const std::vector<std::shared_ptr<Document>>& StagedItems() const { return staged_; }
 

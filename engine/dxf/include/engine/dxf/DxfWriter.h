@@ -27,6 +27,7 @@
 // of blocks, numbers that are not finite, invalid UTF-8, XDATA values that do not fit
 // their group codes, splines whose counts do not match, GROUP members out of range.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,17 +42,25 @@ class WriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What writing a drawing works out before its first byte (the table entries, the
+// extents), kept from CheckWritable so that writing the drawing after it need not work
+// it out again. It holds for that drawing as long as nothing but its custom properties
+// changes.
+class WritePreparation;
+
 // Writes the drawing to `path` without ever leaving a half-written file, as
 // writer::ReplaceFile (AtomicFile.h) does: only a regular file is replaced, and on any
 // failure `path` is left as it was. `replaceReadOnly` lets a read-only file be replaced.
-void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly = false);
+// `prepared`, when given, is CheckWritable's for this drawing.
+void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly = false,
+               const WritePreparation* prepared = nullptr);
 
 // The file's text, as WriteFile would write it.
 std::string WriteString(const Drawing& drawing);
 
-// Throws the WriteError that WriteString would throw for the drawing, and nothing
-// when it would write it, without making the text.
-void CheckWritable(const Drawing& drawing);
+// Throws the WriteError that WriteString would throw for the drawing, without making
+// the text; when it would write it, returns what it worked out on the way.
+std::shared_ptr<const WritePreparation> CheckWritable(const Drawing& drawing);
 
 // Gives every layer, linetype, text style and block a name the tables can hold, so that
 // a drawing the reader took is never refused for its names: characters DXF names may
