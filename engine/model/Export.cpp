@@ -37,8 +37,8 @@ class SymbolWriter {
   // Appends the indices of the entities written for the object to `indices`.
   void Write(const ObjectBase& object, std::vector<std::size_t>& indices, int depth = 0) {
     // Plain entities first: nearly every primitive is one.
-    if (const auto* entity = dynamic_cast<const EntityObject*>(&object)) {
-      indices.push_back(WriteEntity(entity->Entity(), object));
+    if (const dxf::Entity* entity = object.PlainEntity()) {
+      indices.push_back(WriteEntity(*entity, object));
     } else if (const auto* group = dynamic_cast<const GroupObject*>(&object)) {
       WriteGroup(*group, indices, depth);
     } else {
