@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -46,10 +45,7 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
 
   std::weak_ptr<Model> model_;
   std::vector<Entry> entries_;  // ascending sequence
-  // The members' nodes come from a pool of the set's own: a set of a whole drawing
-  // would otherwise cost one allocation per object to fill and one to free.
-  std::pmr::unsynchronized_pool_resource pool_;
-  std::pmr::unordered_map<const host::IDrawingObject*, std::uint64_t> members_{&pool_};
+  std::unordered_map<const host::IDrawingObject*, std::uint64_t> members_;
   std::uint64_t nextSequence_ = 1;
 };
 
