@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "engine/dxf/Transform.h"
 #include "engine/model/EntityTransform.h"
@@ -33,15 +34,21 @@ class SymbolWriter {
     UseLayer("0");
   }
 
-  std::vector<std::size_t> Write(const ObjectBase& object, int depth = 0) {
-    if (const auto* group = dynamic_cast<const GroupObject*>(&object)) {
-      return WriteGroup(*group, depth);
+  // Appends the indices of the entities written for the object to `indices`.
+  void Write(const ObjectBase& object, std::vector<std::size_t>& indices, int depth = 0) {
+    // Plain entities first: nearly every primitive is one.
+    if (const dxf::Entity* entity = object.PlainEntity()) {
+      indices.push_back(WriteEntity(*entity, object));
+    } else if (const auto* group = dynamic_cast<const GroupObject*>(&object)) {
+      WriteGroup(*group, indices, depth);
+    } else {
+      WriteComposite(dynamic_cast<const CompositeObject&>(object), indices, depth);
     }
-    if (const auto* composite = dynamic_cast<const CompositeObject*>(&object)) {
-      return WriteComposite(*composite, depth);
-    }
-    const auto& entity = dynamic_cast<const EntityObject&>(object).Entity();
-    return {WriteEntity(entity, object)};
+  }
+
+  void Write(const ObjectBase& object) {
+    indices_.clear();
+    Write(object, indices_);
   }
 
   dxf::Drawing Finish() {
@@ -51,52 +58,49 @@ class SymbolWriter {
   }
 
  private:
-  std::size_t WriteEntity(dxf::Entity entity, const ObjectBase& object) {
+  // Copied straight into its place in the symbol, then changed there.
+  template <class Source>
+  std::size_t WriteEntity(Source&& source, const ObjectBase& object) {
     auto sets = ToXData(object.Sets());
-    std::erase_if(entity.common.xdata, [&](const dxf::XDataApp& app) {
-      return std::any_of(sets.begin(), sets.end(),
-                         [&](const dxf::XDataApp& s) { return s.name == app.name; });
-    });
-    for (auto& s : sets) entity.common.xdata.push_back(std::move(s));
+    dxf::Entity& entity = out_.entities.emplace_back(std::forward<Source>(source));
+    if (!sets.empty()) {
+      std::erase_if(entity.common.xdata, [&](const dxf::XDataApp& app) {
+        return std::any_of(sets.begin(), sets.end(),
+                           [&](const dxf::XDataApp& s) { return s.name == app.name; });
+      });
+      for (auto& s : sets) entity.common.xdata.push_back(std::move(s));
+    }
     dxf::Translate(entity, dx_, dy_);
     UseEntity(entity);
-    out_.entities.push_back(std::move(entity));
     return out_.entities.size() - 1;
   }
 
-  std::vector<std::size_t> WriteGroup(const GroupObject& group, int depth) {
-    std::vector<std::size_t> indices;
-    for (const auto& member : group.Members()) {
-      const auto written = Write(*member, depth);
-      indices.insert(indices.end(), written.begin(), written.end());
-    }
-    if (!indices.empty()) {
+  void WriteGroup(const GroupObject& group, std::vector<std::size_t>& indices, int depth) {
+    const std::size_t first = indices.size();
+    for (const auto& member : group.Members()) Write(*member, indices, depth);
+    if (indices.size() > first) {
       dxf::Group record;
       record.name = group.Name();
       if (record.name.empty() || !groupNames_.insert(record.name).second) {
         record.name = "*A" + std::to_string(++anonymousGroups_);
       }
-      record.members = indices;
+      record.members.assign(indices.begin() + static_cast<std::ptrdiff_t>(first), indices.end());
       out_.groups.push_back(std::move(record));
     }
-    return indices;
   }
 
-  std::vector<std::size_t> WriteComposite(const CompositeObject& composite, int depth) {
+  void WriteComposite(const CompositeObject& composite, std::vector<std::size_t>& indices,
+                      int depth) {
     dxf::Entity entity = composite.Entity();
     auto& insert = dxf::Get<dxf::Insert>(entity.data);
     if (!model_.FindBlock(insert.block)) {
       RaiseInvalid(u"The block \"" + platform::FromUtf8(insert.block) + u"\" is not defined");
     }
     if (composite.Outer().IsIdentity() || FoldIntoInsert(insert, composite.Outer())) {
-      return {WriteEntity(std::move(entity), composite)};
+      indices.push_back(WriteEntity(std::move(entity), composite));
+      return;
     }
-    std::vector<std::size_t> indices;
-    for (const auto& piece : composite.Pieces(depth)) {
-      const auto written = Write(*piece, depth + 1);
-      indices.insert(indices.end(), written.begin(), written.end());
-    }
-    return indices;
+    for (const auto& piece : composite.Pieces(depth)) Write(*piece, indices, depth + 1);
   }
 
   void UseLayer(const std::string& name) {
@@ -155,6 +159,7 @@ class SymbolWriter {
   std::vector<std::string> layers_;
   std::set<std::string> linetypes_;
   std::vector<std::string> blockQueue_;
+  std::vector<std::size_t> indices_;  // of the latest primitive; kept for its room
   std::set<std::string> groupNames_;
   int anonymousGroups_ = 0;
 };

@@ -180,6 +180,7 @@ std::shared_ptr<SelectSet> Model::NewSelectSet() {
 void Model::SelectAll() {
   MakeDeferredObjects();
   selection_->Clear();
+  selection_->Reserve(objects_.size());
   for (const auto& object : objects_) selection_->Insert(object);
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/model/EntityShape.h"
 #include "engine/model/EntityTransform.h"
@@ -107,6 +109,25 @@ bool MeasuredWhenAsked(const dxf::EntityData& data) {
          dxf::Holds<dxf::Arc>(data) || dxf::Holds<dxf::Circle>(data) ||
          dxf::Holds<dxf::Ellipse>(data) || dxf::Holds<dxf::Polyline>(data) ||
          dxf::Holds<dxf::Text>(data) || dxf::Holds<dxf::MText>(data);
+}
+
+// The host's form of a layer name. A drawing has few layers and every walk of the
+// selection asks each object for its layer, so the last few names converted are kept,
+// per thread since several drawings may be worked on side by side.
+host::String HostLayerName(const std::string& layer) {
+  struct Converted {
+    std::string layer;
+    host::String name;
+  };
+  constexpr std::size_t kKept = 8;
+  thread_local std::vector<Converted> kept;
+  for (const Converted& c : kept) {
+    if (c.layer == layer) return c.name;
+  }
+  host::String name = platform::FromUtf8(layer);
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back({layer, name});
+  return name;
 }
 
 }  // namespace
@@ -296,7 +317,7 @@ std::int32_t EntityObject::Kind() const {
       entity_->data);
 }
 
-host::String EntityObject::LayerName() const { return platform::FromUtf8(entity_->common.layer); }
+host::String EntityObject::LayerName() const { return HostLayerName(entity_->common.layer); }
 
 Box EntityObject::Bounds(int /*depth*/) const { return engine::Bounds(Measured()); }
 
@@ -418,9 +439,7 @@ host::DrawingObjectPtr CompositeObject::Convert() {
 
 std::int32_t CompositeObject::Kind() const { return ConvertibleType; }
 
-host::String CompositeObject::LayerName() const {
-  return platform::FromUtf8(entity_->common.layer);
-}
+host::String CompositeObject::LayerName() const { return HostLayerName(entity_->common.layer); }
 
 Box CompositeObject::Bounds(int depth) const {
   const ExpansionScope scope;

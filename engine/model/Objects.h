@@ -49,6 +49,9 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   virtual Box Bounds(int depth = 0) const = 0;
   virtual double DistanceTo(Vec2 p, int depth = 0) const = 0;
   virtual bool EndPoints(Vec2& first, Vec2& second) const;
+  // The entity of a plain entity object; none for groups and composites. Cheaper than
+  // a cast where every object of a drawing is asked.
+  virtual const dxf::Entity* PlainEntity() const { return nullptr; }
 
   // Made on first use: most objects never get a set. Reading the sets of one that has
   // none makes nothing.
@@ -109,6 +112,7 @@ class EntityObject : public ObjectBase {
   double DistanceTo(Vec2 p, int depth) const override;
   // The entity with the XDATA that is not attribute sets.
   const dxf::Entity& Entity() const { return *entity_; }
+  const dxf::Entity* PlainEntity() const override { return entity_.get(); }
 
  protected:
   const dxf::EntityData& Data() const { return entity_->data; }

@@ -43,10 +43,13 @@ void SelectSet::Add(const host::DrawingObjectPtr& object) {
 }
 
 void SelectSet::Insert(const host::DrawingObjectPtr& object) {
-  if (members_.contains(object.get())) return;
-  const std::uint64_t sequence = nextSequence_++;
-  entries_.push_back({sequence, object});
-  members_.emplace(object.get(), sequence);
+  if (!members_.try_emplace(object.get(), nextSequence_).second) return;
+  entries_.push_back({nextSequence_++, object});
+}
+
+void SelectSet::Reserve(std::size_t count) {
+  entries_.reserve(count);
+  members_.reserve(count);
 }
 
 host::SelectSetEnumeratorPtr SelectSet::NewEnum() {

@@ -49,9 +49,16 @@ inline bool EzdxfAvailable() {
 // standard error together, and its exit status.
 inline std::string RunEzdxfScript(const std::filesystem::path& script,
                                   const std::vector<std::string>& arguments, int& status) {
-  std::string command = std::string(kSystemPython) + " " + ShellWord(script.string());
-  for (const auto& argument : arguments) command += " " + ShellWord(argument);
-  return RunCommand(command + " 2>&1", status);
+  // Appended piece by piece: GCC's -Wrestrict misfires at -O3 on "literal" + temporary.
+  std::string command = kSystemPython;
+  command += ' ';
+  command += ShellWord(script.string());
+  for (const auto& argument : arguments) {
+    command += ' ';
+    command += ShellWord(argument);
+  }
+  command += " 2>&1";
+  return RunCommand(command, status);
 }
 
 }  // namespace test_support

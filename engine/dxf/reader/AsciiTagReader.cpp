@@ -1,8 +1,12 @@
 #include "engine/dxf/reader/AsciiTagReader.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 
+#include "engine/dxf/reader/FindByte.h"
 #include "engine/dxf/reader/GroupCodes.h"
+#include "engine/dxf/reader/PlainNumbers.h"
 
 namespace dxf::reader {
 
@@ -25,6 +29,57 @@ class AsciiTagReader final : public TagReader {
 
  protected:
   bool ReadTag(Tag& tag) override {
+    if (whole_ && ReadTagInPlace(tag)) return true;
+    return ReadTagByLines(tag);
+  }
+
+  std::uint64_t EndPosition() const override { return lineNumber_; }
+  std::uint64_t BytesRead() const override { return input_.offset(); }
+
+ private:
+  // The common form of a tag, read straight from the bytes in memory: a group code
+  // of up to four digits, right-justified with spaces as many writers do, LF or
+  // CR LF, then the value's line. False, with nothing consumed, for anything else
+  // (blanks, a code out of range, the last few bytes of the input), which
+  // ReadTagByLines then reads or reports exactly as ever.
+  bool ReadTagInPlace(Tag& tag) {
+    const std::string_view rest = input_.Rest();
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    // The code's line is taken as one word; room for it and its line end.
+    if (end - p < 16) return false;
+    std::uint64_t word = LoadWord(p);
+    const std::uint64_t nonSpace = word ^ 0x2020202020202020u;
+    if (nonSpace == 0) return false;
+    const unsigned spaces = static_cast<unsigned>(std::countr_zero(nonSpace)) / 8;
+    word >>= 8 * spaces;  // the bytes shifted in are no digits
+    p += spaces;
+    const unsigned digits = LeadingDigits(word);
+    if (digits == 0 || digits > 4) return false;
+    const int code = static_cast<int>(DigitsValue(word, digits));
+    p += digits;
+    if (*p == '\r') ++p;
+    if (*p != '\n' || code > kMaxGroupCode) return false;
+    const char* const value = p + 1;
+    // The bytes a little ahead are asked for now; the hardware's own prefetch stops at
+    // the end of each page of the mapped file.
+    __builtin_prefetch(value + 2048);
+    const char* lineEnd = FindByte(value, end, '\n');
+    const char* const next = lineEnd != nullptr ? lineEnd + 1 : end;
+    if (lineEnd == nullptr) lineEnd = end;
+    if (lineEnd != value && lineEnd[-1] == '\r') --lineEnd;
+    tag.code = code;
+    tag.position = lineNumber_ + 1;
+    tag.text = std::string_view(value, static_cast<std::size_t>(lineEnd - value));
+    lineNumber_ += 2;
+    tag.valuePosition = lineNumber_;
+    input_.MoveTo(next);
+    return true;
+  }
+
+  // Everything else, line by line; kept out of line so that the common path stays
+  // small.
+  [[gnu::noinline]] bool ReadTagByLines(Tag& tag) {
     if (input_.AtEnd()) return false;
     std::string_view line;
     input_.ReadUntil('\n', line, line_);
@@ -55,9 +110,6 @@ class AsciiTagReader final : public TagReader {
     return true;
   }
 
-  std::uint64_t EndPosition() const override { return lineNumber_; }
-
- private:
   bool RestIsBlank() {
     while (!input_.AtEnd()) {
       std::string_view line;
@@ -79,6 +131,7 @@ class AsciiTagReader final : public TagReader {
   }
 
   ByteInput& input_;
+  const bool whole_ = input_.whole();  // read in place
   std::string line_;
   std::uint64_t lineNumber_ = 0;
 };

@@ -83,15 +83,15 @@ void ReadBlocksSection(ReadContext& ctx) {
 }
 
 void ReadEntitiesSection(ReadContext& ctx) {
-  // Room for as many entities as the file could hold at a small entity's size: the
-  // list then grows rarely, and never to more than a fraction of the file's size.
-  constexpr std::uint64_t kSmallEntityBytes = 256;
+  // A little room to begin with: once it is full, the list is sized from the bytes
+  // its entities took (ReadEntityList), so it grows once or twice, not by doubling.
+  constexpr std::uint64_t kSmallEntityBytes = 256, kFirstRoom = 2048;
   auto& entities = ctx.drawing.entities;
   if (entities.empty()) {
     entities.reserve(static_cast<std::size_t>(
-        std::min<std::uint64_t>(ctx.inputSize / kSmallEntityBytes, std::uint64_t{1} << 22)));
+        std::min<std::uint64_t>(ctx.inputSize / kSmallEntityBytes, kFirstRoom)));
   }
-  ReadEntityList(ctx, &entities, EntitySpace::ModelSpace, "ENDSEC");
+  ReadEntityList(ctx, &entities, EntitySpace::ModelSpace, "ENDSEC", true);
 }
 
 void SkipSection(ReadContext& ctx) {

@@ -37,6 +37,15 @@ class ByteInput {
   // Offset of the next byte from the start of the input.
   std::uint64_t offset() const { return base_ + pos_; }
 
+  // Whether all of the input is in memory (a mapped file or a view): then the tag
+  // readers scan it in place through Rest() and MoveTo() instead of asking for
+  // each run of bytes.
+  bool whole() const { return fd_ < 0 || mapped_ != nullptr; }
+  // The unread bytes; all that remains when whole().
+  std::string_view Rest() const { return {data_ + pos_, size_ - pos_}; }
+  // Consumes the bytes up to `next`, a position inside Rest().
+  void MoveTo(const char* next) { pos_ = static_cast<std::size_t>(next - data_); }
+
  private:
   // Makes at least `need` bytes available unless the input ends; false when no
   // new byte could be had.

@@ -4,20 +4,6 @@
 
 namespace dxf::reader {
 
-bool ReadCoordinate(ReadContext& ctx, int xCode, Vec3& point) {
-  int c = ctx.code();
-  if (c == xCode) {
-    point.x = ctx.tags.Real();
-  } else if (c == xCode + 10) {
-    point.y = ctx.tags.Real();
-  } else if (c == xCode + 20) {
-    point.z = ctx.tags.Real();
-  } else {
-    return false;
-  }
-  return true;
-}
-
 void SkipObject(ReadContext& ctx) {
   do {
     ctx.Advance();
@@ -28,7 +14,7 @@ void ReadSeqendIfPresent(ReadContext& ctx) {
   if (ctx.IsMarker("SEQEND")) SkipObject(ctx);
 }
 
-bool CommonTags::Consume(ReadContext& ctx) {
+bool CommonTags::ConsumeCommon(ReadContext& ctx) {
   int c = ctx.code();
   if (c >= 1000) {
     ConsumeXData(ctx);
@@ -42,13 +28,13 @@ bool CommonTags::Consume(ReadContext& ctx) {
   if (inApplicationGroup_ || ignoreRest_) return true;
   switch (c) {
     case 5:
-      common_.handle = std::string(ctx.tags.Text());
+      common_.handle.assign(ctx.tags.Text());
       return true;
     case 8:
-      common_.layer = ctx.Text();
+      ctx.TextInto(common_.layer);
       return true;
     case 6:
-      common_.linetype = ctx.Text();
+      ctx.TextInto(common_.linetype);
       // The model says BYLAYER by leaving the linetype empty.
       if (strcasecmp(common_.linetype.c_str(), "BYLAYER") == 0) common_.linetype.clear();
       return true;

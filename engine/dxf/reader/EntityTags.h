@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/dxf/DxfModel.h"
 #include "engine/dxf/reader/ReadContext.h"
 
@@ -18,9 +20,19 @@ class CommonTags {
  public:
   CommonTags(EntityCommon& common, EntityFlags& flags) : common_(common), flags_(flags) {}
   // True when the current tag was taken here.
-  bool Consume(ReadContext& ctx);
+  bool Consume(ReadContext& ctx) {
+    // Most tags are the entity's own: a code below 100 but for the few common ones.
+    const int c = ctx.code();
+    if (c < 100 && !inApplicationGroup_ && !ignoreRest_ && !IsCommonCodeBelow100(c)) return false;
+    return ConsumeCommon(ctx);
+  }
 
  private:
+  static bool IsCommonCodeBelow100(int c) {
+    constexpr std::uint64_t kBelow64 = (1u << 5) | (1u << 6) | (1u << 8) | (std::uint64_t{1} << 62);
+    return c < 64 ? ((kBelow64 >> c) & 1) != 0 : c == 67;
+  }
+  bool ConsumeCommon(ReadContext& ctx);
   void ConsumeXData(ReadContext& ctx);
 
   EntityCommon& common_;
@@ -46,6 +58,18 @@ void ReadSeqendIfPresent(ReadContext& ctx);
 
 // Sets x, y or z of `point` when the current tag is one of its coordinates, whose
 // x code is `xCode` (y and z are 10 and 20 above it).
-bool ReadCoordinate(ReadContext& ctx, int xCode, Vec3& point);
+inline bool ReadCoordinate(ReadContext& ctx, int xCode, Vec3& point) {
+  const int c = ctx.code();
+  if (c == xCode) {
+    point.x = ctx.tags.Real();
+  } else if (c == xCode + 10) {
+    point.y = ctx.tags.Real();
+  } else if (c == xCode + 20) {
+    point.z = ctx.tags.Real();
+  } else {
+    return false;
+  }
+  return true;
+}
 
 }  // namespace dxf::reader

@@ -9,7 +9,7 @@ bool ReadInsertEntity(ReadContext& ctx, Entity& entity, EntityFlags& flags) {
   ReadEntityTags(ctx, entity.common, flags, [&] {
     switch (ctx.code()) {
       case 2:
-        insert.block = ctx.Text();
+        ctx.TextInto(insert.block);
         break;
       case 41:
         insert.scale.x = ctx.tags.Real();

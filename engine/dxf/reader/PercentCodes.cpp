@@ -14,10 +14,14 @@ std::string ResolvePercentCodes(std::string_view s, TextDecoder& decoder) {
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
-    if (s[i] != '%' || i + 2 >= s.size() || s[i + 1] != '%') {
-      out += s[i++];
-      continue;
+    // What lies before the next "%%" with a character after it is copied as it is.
+    const std::size_t next = s.find("%%", i);
+    if (next == std::string_view::npos || next + 2 >= s.size()) {
+      out.append(s, i);
+      break;
     }
+    out.append(s, i, next - i);
+    i = next;
     char code = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i + 2])));
     switch (code) {
       case 'c':

@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "engine/dxf/reader/EntityReaders.h"
+#include "engine/dxf/reader/PlainNumbers.h"
 
 namespace dxf::reader {
 
@@ -24,6 +27,16 @@ bool ReadLwPolylineEntity(ReadContext& ctx, Entity& entity, EntityFlags& flags) 
       polyline.closed = (ctx.tags.Int() & 1) != 0;
       return;
     }
+    if (c == 90) {
+      // The count is only a hint for the room, a bounded one, and no error when bad.
+      const Tag& tag = ctx.tags.tag();
+      std::int64_t count = 0;
+      const bool given =
+          tag.typed ? !tag.typedReal && (count = tag.integer, true) : PlainInteger(tag.text, count);
+      if (given && count > 0 && polyline.vertices.empty())
+        polyline.vertices.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, 4096)));
+      return;
+    }
     if (c == 38) {
       polyline.elevation = ctx.tags.Real();
       return;
@@ -39,6 +52,9 @@ bool ReadLwPolylineEntity(ReadContext& ctx, Entity& entity, EntityFlags& flags) 
     if (c == 41) vertex.endWidth = ctx.tags.Real();
     if (c == 42) vertex.bulge = ctx.tags.Real();
   });
+  // A count far above the vertices there were would hold its room for good.
+  if (polyline.vertices.capacity() > 2 * polyline.vertices.size() + 8)
+    polyline.vertices.shrink_to_fit();
   entity.data = std::move(polyline);
   return true;
 }

@@ -52,11 +52,13 @@ class ReadContext {
   bool IsMarker(std::string_view marker) const { return tags.IsMarker(marker); }
   // The current value, decoded to UTF-8.
   std::string Text() { return decoder.Decode(tags.Text()); }
+  // The same into `out`, whose room is reused.
+  void TextInto(std::string& out) { decoder.DecodeInto(tags.Text(), out); }
 
   // Moves on inside a construct that must be closed: the file ending here is a
   // truncated file, reported with what was left open.
   void Advance() {
-    if (!tags.Next()) tags.FailAtEnd("file ends inside " + open_ + " (no " + closer_ + ")");
+    if (!tags.Next()) FailTruncated();
   }
   // Names what is being read for the message of a truncated file.
   void Open(std::string what, std::string closer) {
@@ -72,6 +74,10 @@ class ReadContext {
   }
 
  private:
+  [[noreturn, gnu::cold, gnu::noinline]] void FailTruncated() const {
+    tags.FailAtEnd("file ends inside " + open_ + " (no " + closer_ + ")");
+  }
+
   std::string open_ = "the drawing", closer_ = "EOF";
 };
 

@@ -74,8 +74,7 @@ std::string Excerpt(std::string_view value) {
   return out;
 }
 
-std::string_view TagReader::Text() const {
-  if (!tag_.typed) return tag_.text;
+std::string_view TagReader::TypedText() const {
   if (tag_.typedReal) {
     char buffer[32];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, tag_.real);
@@ -86,7 +85,7 @@ std::string_view TagReader::Text() const {
   return scratch_;
 }
 
-double TagReader::Real() const {
+double TagReader::ParsedReal() const {
   double value = 0;
   if (tag_.typed) {
     value = tag_.typedReal ? tag_.real : static_cast<double>(tag_.integer);
@@ -101,7 +100,7 @@ double TagReader::Real() const {
   return value;
 }
 
-std::int64_t TagReader::Integer() const {
+std::int64_t TagReader::ParsedInteger() const {
   if (tag_.typed && !tag_.typedReal) return tag_.integer;
   std::int64_t value = 0;
   if (!tag_.typed) {

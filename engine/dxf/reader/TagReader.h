@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/dxf/reader/ByteInput.h"
 #include "engine/dxf/reader/GroupCodes.h"
+#include "engine/dxf/reader/PlainNumbers.h"
 
 namespace dxf::reader {
 
@@ -48,16 +50,31 @@ class TagReader {
   const std::string& name() const { return name_; }
 
   // The value as text: raw bytes of a string, or a typed number written out.
-  std::string_view Text() const;
+  std::string_view Text() const { return tag_.typed ? TypedText() : tag_.text; }
   bool IsMarker(std::string_view marker) const { return tag_.code == 0 && Text() == marker; }
   // The value as a finite number, or a ReadError at the value.
-  double Real() const;
-  std::int64_t Integer() const;
+  double Real() const {
+    double value;
+    if (!tag_.typed) {
+      if (PlainDecimal(tag_.text, value)) return value;
+    } else if (tag_.typedReal && std::isfinite(tag_.real)) {
+      return tag_.real;
+    }
+    return ParsedReal();
+  }
+  std::int64_t Integer() const {
+    if (tag_.typed && !tag_.typedReal) return tag_.integer;
+    std::int64_t value;
+    if (!tag_.typed && PlainInteger(tag_.text, value)) return value;
+    return ParsedInteger();
+  }
   int Int() const;
 
   [[noreturn]] void FailAtTag(const std::string& what) const;
   [[noreturn]] void FailAtValue(const std::string& what) const;
   [[noreturn]] void FailAtEnd(const std::string& what) const;
+  // Bytes of the input consumed so far, for estimates.
+  virtual std::uint64_t BytesRead() const = 0;
   // "FILE: line N" or "FILE: byte offset N" for the current tag.
   std::string PlaceOfTag() const { return Place(tag_.position); }
 
@@ -70,6 +87,10 @@ class TagReader {
   [[noreturn]] void FailAt(std::uint64_t position, const std::string& what) const;
 
  private:
+  std::string_view TypedText() const;
+  double ParsedReal() const;
+  std::int64_t ParsedInteger() const;
+
   std::string name_;
   bool binary_;
   Tag tag_;

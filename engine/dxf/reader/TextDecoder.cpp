@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 #include "engine/dxf/reader/CodepageNames.h"
@@ -29,8 +30,52 @@ void SubstituteReplacementCharacter(const void* context, UConverterToUnicodeArgs
 }
 
 bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // Eight bytes at a time: most values are short, but the texts are not.
+  const char* p = s.data();
+  std::size_t n = s.size();
+  std::uint64_t seen = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    seen |= word;
+  }
+  for (; n > 0; ++p, --n) seen |= static_cast<unsigned char>(*p);
+  return (seen & 0x8080808080808080u) == 0;
+}
+
+// Well-formed UTF-8 as Unicode defines it: shortest forms only, no surrogates,
+// nothing beyond U+10FFFF. The converter passes such bytes through unchanged.
+bool IsWellFormedUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* const end = p + s.size();
+  auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  while (p != end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) return false;
+    for (std::size_t i = 2; i < length; ++i)
+      if (!continuation(p[i])) return false;
+    p += length;
+  }
+  return true;
 }
 
 int HexValue(char c) {
@@ -83,7 +128,7 @@ void TextDecoder::ConverterDeleter::operator()(UConverter* converter) const {
   ucnv_close(converter);
 }
 
-TextDecoder::TextDecoder() : main_(Open("windows-1252")) {}
+TextDecoder::TextDecoder() : main_(Open("windows-1252")) { PrepareShortcut(); }
 TextDecoder::~TextDecoder() = default;
 
 TextDecoder::Converter TextDecoder::Open(const std::string& icuName) {
@@ -100,18 +145,52 @@ bool TextDecoder::Configure(std::string_view version, std::string_view codepage)
   mainIsJohab_ = false;
   if (utf8_) {
     main_ = Open("UTF-8");
+    PrepareShortcut();
     return true;
   }
   std::optional<std::string> name = IcuNameOfCodepage(codepage.empty() ? "ANSI_1252" : codepage);
   if (name == "johab") {
     mainIsJohab_ = true;
     main_ = nullptr;
+    PrepareShortcut();
     return true;
   }
   Converter chosen = name ? Open(*name) : nullptr;
   bool known = chosen != nullptr;
   main_ = known ? std::move(chosen) : Open("windows-1252");
+  PrepareShortcut();
   return known;
+}
+
+void TextDecoder::PrepareShortcut() {
+  shortcut_ = Shortcut::None;
+  if (mainIsJohab_ || main_ == nullptr) return;
+  const UConverterType type = ucnv_getType(main_.get());
+  if (type == UCNV_UTF8) {
+    shortcut_ = Shortcut::Utf8;
+    return;
+  }
+  // A single-byte code page maps each byte on its own, so the converter's answer for
+  // each byte, asked once, decodes any text of it (even the ASCII bytes of a text that
+  // is not all ASCII: IBM code pages move some control characters). The count of
+  // replacements is kept as it was: asking is no decoding.
+  if (type != UCNV_SBCS && type != UCNV_LATIN_1) return;
+  const std::size_t replacements = replacements_;
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    const char raw = static_cast<char>(byte);
+    const std::size_t before = replacements_;
+    const std::string utf8 = Convert(main_.get(), std::string_view(&raw, 1));
+    ByteText& entry = byteTexts_[static_cast<std::size_t>(byte)];
+    entry.invalid = replacements_ != before;
+    if ((entry.invalid && utf8 != "\uFFFD") || utf8.empty() || utf8.size() > sizeof entry.utf8) {
+      replacements_ = replacements;
+      return;
+    }
+    std::memcpy(entry.utf8, utf8.data(), utf8.size());
+    entry.length = static_cast<std::uint8_t>(utf8.size());
+  }
+  replacements_ = replacements;
+  shortcut_ = Shortcut::SingleByte;
 }
 
 std::string TextDecoder::Convert(UConverter* converter, std::string_view bytes) {
@@ -179,6 +258,20 @@ std::string TextDecoder::Convert(UConverter* converter, std::string_view bytes) 
 }
 
 std::string TextDecoder::DecodeMain(std::string_view bytes) {
+  if (shortcut_ == Shortcut::Utf8 && IsWellFormedUtf8(bytes)) return std::string(bytes);
+  if (shortcut_ == Shortcut::SingleByte) {
+    // Each byte's text is copied whole, four bytes, and the end moves by its length.
+    std::string out(bytes.size() * sizeof(ByteText::utf8), '\0');
+    char* to = out.data();
+    for (char c : bytes) {
+      const ByteText& entry = byteTexts_[static_cast<unsigned char>(c)];
+      std::memcpy(to, entry.utf8, sizeof entry.utf8);
+      to += entry.length;
+      replacements_ += entry.invalid ? 1 : 0;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return out;
+  }
   return mainIsJohab_ ? DecodeJohab(bytes) : Convert(main_.get(), bytes);
 }
 
@@ -192,6 +285,14 @@ std::string TextDecoder::Decode(std::string_view raw, Escapes escapes) {
   std::string text = IsAscii(raw) ? std::string(raw) : DecodeMain(raw);
   if (text.find('\\') == std::string::npos) return text;
   return ResolveEscapes(text, escapes);
+}
+
+void TextDecoder::DecodeInto(std::string_view raw, std::string& out) {
+  if (IsAscii(raw) && raw.find('\\') == std::string_view::npos) {
+    out.assign(raw);
+    return;
+  }
+  out = Decode(raw);
 }
 
 UConverter* TextDecoder::MultibyteConverter(int index) {

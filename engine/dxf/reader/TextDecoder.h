@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +36,8 @@ class TextDecoder {
   bool utf8() const { return utf8_; }
 
   std::string Decode(std::string_view raw, Escapes escapes = Escapes::Plain);
+  // Decode(raw) into `out`; plain ASCII, the common case, is copied into its room.
+  void DecodeInto(std::string_view raw, std::string& out);
   // The character of a %%nnn code: a byte of the code page before R2007, a
   // Unicode code point from then on. Empty for zero.
   std::string CharacterNumber(int number);
@@ -53,8 +57,21 @@ class TextDecoder {
   std::string DecodeJohab(std::string_view bytes);
   std::string ResolveEscapes(std::string_view text, Escapes escapes);
   UConverter* MultibyteConverter(int index);
+  // Looks at the drawing's converter once, so that the bytes of most texts need no
+  // trip through it (see DecodeMain).
+  void PrepareShortcut();
+
+  // What DecodeMain can do without the converter.
+  enum class Shortcut { None, SingleByte, Utf8 };
+  struct ByteText {
+    char utf8[4];
+    std::uint8_t length;
+    bool invalid;  // the byte is not valid in the code page: utf8 is U+FFFD
+  };
 
   Converter main_;
+  Shortcut shortcut_ = Shortcut::None;
+  std::array<ByteText, 256> byteTexts_{};  // SingleByte: what each byte decodes to
   bool utf8_ = false;
   bool mainIsJohab_ = false;
   Converter korean_;  // KS X 1001 for the symbols and Hanja of Johab

@@ -4,6 +4,17 @@
 
 namespace dxf::reader {
 
+namespace {
+
+// ResolvePercentCodes for a string of its own: one without codes, most of them, is
+// kept as it is instead of copied.
+std::string WithPercentCodesResolved(std::string text, TextDecoder& decoder) {
+  if (text.find("%%") == std::string::npos) return text;
+  return ResolvePercentCodes(text, decoder);
+}
+
+}  // namespace
+
 void ReadTextTags(ReadContext& ctx, EntityCommon& common, EntityFlags& flags, Text& text,
                   TextKind kind) {
   text.isAttribute = kind == TextKind::Attribute;
@@ -19,16 +30,16 @@ void ReadTextTags(ReadContext& ctx, EntityCommon& common, EntityFlags& flags, Te
     }
     switch (c) {
       case 1:
-        text.text = ResolvePercentCodes(ctx.Text(), ctx.decoder);
+        text.text = WithPercentCodesResolved(ctx.Text(), ctx.decoder);
         break;
       case 2:
-        if (kind != TextKind::Text) text.tag = ctx.Text();
+        if (kind != TextKind::Text) ctx.TextInto(text.tag);
         break;
       case 3:
         if (kind == TextKind::AttributeDefinition) text.prompt = ctx.Text();
         break;
       case 7:
-        text.style = ctx.Text();
+        ctx.TextInto(text.style);
         break;
       case 40:
         text.height = ctx.tags.Real();
@@ -87,7 +98,7 @@ bool ReadMTextEntity(ReadContext& ctx, Entity& entity, EntityFlags& flags) {
         chunks += ctx.tags.Text();
         break;
       case 7:
-        mtext.style = ctx.Text();
+        ctx.TextInto(mtext.style);
         break;
       case 40:
         mtext.height = ctx.tags.Real();
@@ -118,7 +129,7 @@ bool ReadMTextEntity(ReadContext& ctx, Entity& entity, EntityFlags& flags) {
     }
   });
   mtext.rawText = ctx.decoder.Decode(chunks + last, TextDecoder::Escapes::MText);
-  mtext.plainText = ResolvePercentCodes(MTextPlainText(mtext.rawText), ctx.decoder);
+  mtext.plainText = WithPercentCodesResolved(MTextPlainText(mtext.rawText), ctx.decoder);
   entity.data = std::move(mtext);
   return true;
 }

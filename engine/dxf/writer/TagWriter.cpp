@@ -47,6 +47,11 @@ constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 10000
 char* ShortDecimal(char* at, double value) {
   const double magnitude = std::fabs(value);
   if (!(magnitude >= 0.001 && magnitude < 1e9)) return nullptr;
+  // Most other values are turned away at once: in millionths a decimal of six places or
+  // fewer is a whole number but for the rounding of the double (a few units in its last
+  // place), and most doubles are nowhere near one.
+  const double millionths = magnitude * 1e6;
+  if (std::fabs(millionths - std::nearbyint(millionths)) > millionths * 1e-15) return nullptr;
   for (std::size_t places = 0; places < std::size(kPowersOfTen); ++places) {
     const auto power = static_cast<double>(kPowersOfTen[places]);
     const double whole = std::nearbyint(magnitude * power);

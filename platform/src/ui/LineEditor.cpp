@@ -150,6 +150,10 @@ std::optional<std::string> EditLine(int input, int output, const std::string& pr
   e->set(editor, EL_GETCFN, ReadCharacter);
   e->set(editor, EL_PROMPT, PromptOf);
   e->set(editor, EL_EDITOR, "emacs");
+  // The terminal goes to editing mode now, before the prompt is shown: the editor would
+  // show it first, and keys typed at once would meet a terminal that still reads whole
+  // lines, where Ctrl-D ends the line instead of reaching the editor.
+  e->set(editor, EL_PREP_TERM, 1);
   // The editor puts the terminal back itself when a signal arrives while it reads, and
   // redraws the line after Ctrl-Z and fg or a resize.
   e->set(editor, EL_SIGNAL, 1);

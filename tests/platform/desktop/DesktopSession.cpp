@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace desktop_test {
+namespace test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -375,4 +375,4 @@ std::string DesktopRun::ErrorOutput() const {
   return text.str();
 }
 
-}  // namespace desktop_test
+}  // namespace test_support

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop_test {
+namespace test_support {
 
 struct Tool {
   int exitCode = -1;
@@ -104,4 +104,4 @@ std::optional<ShownWindow> DesktopRun::WaitForShown(Wanted wanted) const {
   return last;
 }
 
-}  // namespace desktop_test
+}  // namespace test_support

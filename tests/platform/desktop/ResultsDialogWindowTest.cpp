@@ -17,9 +17,9 @@ using symbol_extract::SaveRegistryLong;
 
 namespace {
 
-using desktop_test::DesktopRun;
-using desktop_test::ShownWindow;
-using desktop_test::XDisplay;
+using test_support::DesktopRun;
+using test_support::ShownWindow;
+using test_support::XDisplay;
 
 const std::string kResultsCaption = "Limner - Extraction Results";
 const std::string kSaveCaption = "Limner - Save Symbol File";

@@ -65,7 +65,7 @@ TEST_P(UiChoice, LoadsTheToolkitOnlyForTheDesktop) {
                                "DISPLAY=",
                                "LC_ALL=C.UTF-8"};
   env.insert(env.end(), c.env.begin(), c.env.end());
-  const desktop_test::Tool run = desktop_test::RunTool(command, env);
+  const test_support::Tool run = test_support::RunTool(command, env);
   std::ifstream errIn(folder_ / "stderr");
   std::ostringstream err;
   err << errIn.rdbuf();

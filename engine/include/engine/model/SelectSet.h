@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,9 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
 
   // Engine and test side; these do not consult the fault plan.
   void Insert(const host::DrawingObjectPtr& object);
+  // Room for `count` objects in all, so that filling a set from a whole drawing
+  // neither moves its entries nor rehashes its members again and again.
+  void Reserve(std::size_t count);
   bool Contains(const host::IDrawingObject* object) const;
   void Remove(const host::IDrawingObject* object);
   void Clear();
@@ -42,7 +46,10 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
 
   std::weak_ptr<Model> model_;
   std::vector<Entry> entries_;  // ascending sequence
-  std::unordered_map<const host::IDrawingObject*, std::uint64_t> members_;
+  // The members' nodes come from a pool of the set's own: a set of a whole drawing
+  // would otherwise cost one allocation per object to fill and one to free.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::unordered_map<const host::IDrawingObject*, std::uint64_t> members_{&pool_};
   std::uint64_t nextSequence_ = 1;
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -61,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xEF\xBB\xBF"
                   "0\nSECTION\n2\nENTITIES\n8\nLayer A\n"},
         AsciiForm{"PaddedCodes", "  0\nSECTION\n  2  \nENTITIES\n\t8 \r\nLayer A\n"},
+        AsciiForm{"WidePaddingAndLeadingZeros",
+                  "       0\nSECTION\n        2\nENTITIES\n00008\nLayer A\n"},
         AsciiForm{"BlankLinesAtTheEnd", "0\nSECTION\n2\nENTITIES\n8\nLayer A\n\n  \r\n\n"},
         AsciiForm{"NoFinalLineEnd", "0\nSECTION\n2\nENTITIES\n8\nLayer A"},
         AsciiForm{"Comments",
@@ -251,5 +255,44 @@ INSTANTIATE_TEST_SUITE_P(TextDxf, NumberValues,
                                          NumberCase{"Infinity", "inf", false, 0, false, 0},
                                          NumberCase{"OutOfRange", "1e999", false, 0, false, 0}),
                          test_support::ByName());
+
+// Most numbers are read by a shortcut; whatever it takes must come out to the bit as
+// the standard parser reads it, at every length and split of the digits.
+TEST(TagReader, ReadsPlainRealsExactlyAsTheStandardParser) {
+  for (const char* text : {"0",
+                           "-0",
+                           "0.0",
+                           "7",
+                           "2.5",
+                           "-1.5",
+                           "123.000000",
+                           "-999.125000",
+                           "12345678",
+                           "123456789",
+                           "0.12345678",
+                           "1234567.1234567",
+                           "12345678.12345678",
+                           "0.1",
+                           "0.3",
+                           "9007199254740993",
+                           "900719925474099.3",
+                           "0.0000000000000000000001",
+                           "1.0000000000000000000001",
+                           "1234567890123456789",
+                           "99999999999999999999",
+                           "  42.5",
+                           "000000000000000000001.5"}) {
+    SCOPED_TRACE(text);
+    std::string bytes = std::string("40\n") + text + "\n";
+    ByteInput input(bytes);
+    auto tags = OpenTagReader(input, "n.dxf");
+    ASSERT_TRUE(tags->Next());
+    std::string_view s(text);
+    while (s.front() == ' ') s.remove_prefix(1);
+    double expected = 0;
+    std::from_chars(s.data(), s.data() + s.size(), expected);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(tags->Real()), std::bit_cast<std::uint64_t>(expected));
+  }
+}
 
 }  // namespace
