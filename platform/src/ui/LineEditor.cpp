@@ -163,10 +163,6 @@ std::optional<std::string> EditLine(int input, int output, const std::string& pr
   e->wset(editor, EL_ADDFN, L"limner-complete", L"complete a file name", e->complete);
   e->set(editor, EL_BIND, "^I", "limner-complete", nullptr);
 
-  // The terminal takes single keys before the prompt shows: left to itself the editor
-  // switches only when it reads the first key, and keys typed in between would meet
-  // the terminal's own line editing, which swallows Ctrl-D.
-  e->set(editor, EL_PREP_TERM, 1);
   int count = 0;
   const char* read = e->gets(editor, &count);
   std::optional<std::string> line;
