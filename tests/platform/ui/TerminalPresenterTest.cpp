@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -150,20 +151,57 @@ TEST_F(WindowRuntimeTest, ARefusedNameIsSaidAndEscaped) {
   EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
 }
 
-// Reads the child's terminal until `wanted` has appeared or the terminal is gone; the
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+enum class Reading { kFound, kClosed, kTimedOut };
+
+// Reads the child's terminal until `found(seen)` holds or the terminal is gone; the
 // deadline only keeps a broken build from hanging the test run.
-bool ReadUntil(int master, std::string& seen, const std::string& wanted) {
+template <typename Found>
+Reading ReadUntilFound(int master, std::string& seen, Found found) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (seen.find(wanted) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+  while (!found(seen)) {
+    if (std::chrono::steady_clock::now() > deadline) return Reading::kTimedOut;
     pollfd request{master, POLLIN, 0};
     if (poll(&request, 1, 1000) <= 0) continue;
     char buffer[512];
     const ssize_t count = read(master, buffer, sizeof buffer);
-    if (count <= 0) return false;  // EIO: the child has closed the terminal
+    if (count <= 0) return Reading::kClosed;  // EIO: the child has closed the terminal
     seen.append(buffer, static_cast<std::size_t>(count));
   }
-  return true;
+  return Reading::kFound;
+}
+
+bool ReadUntil(int master, std::string& seen, const std::string& wanted) {
+  return ReadUntilFound(master, seen, [&](const std::string& text) {
+           return text.find(wanted) != std::string::npos;
+         }) == Reading::kFound;
+}
+
+// As ReadUntil, until the child's terminal has shown `prompts` prompts.
+bool ReadUntilPrompts(int master, std::string& seen, std::size_t prompts) {
+  return ReadUntilFound(master, seen, [&](const std::string& text) {
+           return Count(text, "> ") >= prompts;
+         }) == Reading::kFound;
+}
+
+// Reads the rest of the child's terminal, closes it and reaps the child. A child that
+// still holds its terminal at the deadline waits for keys it will never get: it is
+// killed, so that the test fails instead of hanging the run.
+int FinishChild(pid_t child, int master, std::string& seen) {
+  if (ReadUntilFound(master, seen, [](const std::string&) { return false; }) ==
+      Reading::kTimedOut) {
+    kill(child, SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  return status;
 }
 
 // Exit code of the child: the dialog's result, plus 100 when the terminal was not put
@@ -202,10 +240,7 @@ TEST_F(WindowRuntimeTest, ResultsDialogIsAnsweredWithOneKeyOnARealTerminal) {
   if (prompted) {
     EXPECT_EQ(write(master, "l", 1), 1);
   }
-  ReadUntil(master, seen, "\x01");  // the rest, up to the end of the child's terminal
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(master);
+  const int status = FinishChild(child, master, seen);
 
   ASSERT_TRUE(prompted) << seen;
   EXPECT_NE(seen.find("Warning:"), std::string::npos) << seen;
@@ -215,28 +250,6 @@ TEST_F(WindowRuntimeTest, ResultsDialogIsAnsweredWithOneKeyOnARealTerminal) {
   EXPECT_NE(seen.find("[l] Extract Label"), std::string::npos) << seen;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 7);
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
-
-// As ReadUntil, until the child's terminal has shown `prompts` prompts.
-bool ReadUntilPrompts(int master, std::string& seen, std::size_t prompts) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (Count(seen, "> ") < prompts) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    pollfd request{master, POLLIN, 0};
-    if (poll(&request, 1, 1000) <= 0) continue;
-    char buffer[512];
-    const ssize_t count = read(master, buffer, sizeof buffer);
-    if (count <= 0) return false;
-    seen.append(buffer, static_cast<std::size_t>(count));
-  }
-  return true;
 }
 
 // The save prompt on a real terminal (with line editing): the child's exit code tells
@@ -274,12 +287,14 @@ TEST_P(TypedOnATerminal, CtrlDCancelsWhatWasTyped) {
     // Each answer waits for its own prompt, which ends with "> ".
     prompted = ReadUntilPrompts(master, seen, ++prompts);
     if (!prompted) break;
+    // Keys typed as soon as the prompt shows reach the editor, not the terminal's own
+    // line editing, which would swallow a Ctrl-D.
+    termios settings{};
+    EXPECT_EQ(tcgetattr(master, &settings), 0);
+    EXPECT_EQ(settings.c_lflag & ICANON, 0u) << seen;
     EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
-  ReadUntil(master, seen, "\x01");
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(master);
+  const int status = FinishChild(child, master, seen);
   ASSERT_TRUE(prompted) << seen;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), GetParam().result) << seen;
