@@ -6,17 +6,7 @@
 #include <string>
 
 #include "cli/LibraryLocation.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig, under the renderer, keeps its caches for the life of the process and frees
-// nothing at exit; the leak checker of the sanitizer builds is told so, and still sees
-// every leak of ours. The hook must sit in the program: the sanitizer runtime never looks
-// into a library loaded later. Weak, as render/Picture.cpp has the same for programs
-// (tests) that draw in process; a program with both keeps one.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-#endif
+#include "render/FontconfigLeaks.h"
 
 namespace cli {
 namespace {

@@ -8,16 +8,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "render/FontconfigLeaks.h"
 #include "render/Scene.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps its caches for the life of the process and frees nothing at exit; the
-// leak checker of the sanitizer builds is told so, and still sees every leak of ours.
-// Weak: limner has the same in cli/PictureRenderer.cpp, and a test may link both.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-#endif
 
 namespace render {
 namespace {
