@@ -16,7 +16,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "engine/dxf/DxfReader.h"
 #include "support/LimnerRun.h"
@@ -411,14 +413,26 @@ TEST(FileSafety, TogglesOfTwoProcessesAreNeverLost) {
   // LimnerSandbox::Run is not made for threads (one output file per folder), so the
   // second toggler runs in a sandbox of its own on the same registry.
   LimnerSandbox other;
+  // The other thread runs on while this one forks, so the child may only make calls that
+  // take no lock (no allocation): its path and environment are made before the fork.
+  const std::string outPath = (other.Folder() / "out").string();
+  const std::string registryVariable = "LIMNER_REGISTRY=" + box.Registry().string();
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (!std::string_view(*variable).starts_with("LIMNER_REGISTRY=")) {
+      environment.push_back(*variable);
+    }
+  }
+  environment.push_back(const_cast<char*>(registryVariable.c_str()));
+  environment.push_back(nullptr);
   auto otherToggler = [&](std::map<std::string, int>& printed) {
     for (int i = 0; i < 100; ++i) {
       const pid_t pid = fork();
       if (pid == 0) {
-        setenv("LIMNER_REGISTRY", box.Registry().c_str(), 1);
-        const int out = open((other.Folder() / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
-        execl(LIMNER_CLI_PATH, LIMNER_CLI_PATH, "toggle-all-as-parts", nullptr);
+        execle(LIMNER_CLI_PATH, LIMNER_CLI_PATH, "toggle-all-as-parts", nullptr,
+               environment.data());
         _exit(127);
       }
       const int code = Wait(pid);
