@@ -5,15 +5,19 @@ include(GNUInstallDirs)
 set(LIMNER_PRIVATE_LIBDIR lib/limner)
 
 set_target_properties(limner PROPERTIES INSTALL_RPATH "\$ORIGIN/../${LIMNER_PRIVATE_LIBDIR}")
+# The libraries sit side by side in the build tree too, so they are linked with the
+# path they are installed with. Editing it at install time would need room made
+# beforehand, which CMake makes with an empty entry, and an empty entry sends the
+# loader to the current directory for every system library.
 set_target_properties(limner_platform KT380LMSymbolExtract limner_render_library
-  PROPERTIES INSTALL_RPATH "\$ORIGIN")
+  PROPERTIES INSTALL_RPATH "\$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS limner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The picture renderer sits there too: limner loads it from there when it draws.
 install(TARGETS limner_platform KT380LMSymbolExtract limner_render_library
   LIBRARY DESTINATION ${LIMNER_PRIVATE_LIBDIR} NAMELINK_SKIP)
 # The desktop windows: beside the platform library, which loads it from its own folder.
 if(TARGET limner_desktop)
-  set_target_properties(limner_desktop PROPERTIES INSTALL_RPATH "\$ORIGIN")
+  set_target_properties(limner_desktop PROPERTIES INSTALL_RPATH "\$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS limner_desktop LIBRARY DESTINATION ${LIMNER_PRIVATE_LIBDIR} NAMELINK_SKIP)
 endif()
 

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
+#include <unicode/uloc.h>
+
+#include <string>
+#include <vector>
 
 #include "analysis/NumberText.h"
 #include "support/AnalysisLocaleEnvironment.h"
@@ -76,6 +82,26 @@ INSTANTIATE_TEST_SUITE_P(Locales, DecimalSeparatorTest,
                          [](const testing::TestParamInfo<SeparatorCase>& info) {
                            return test_support::NameFrom(info.param.locale);
                          });
+
+// The separator is read from the locale data itself; ICU's formatting library, which
+// the standard number format comes from, must agree for every locale it knows, those
+// whose own digits are not Latin included, and for names it only knows by their parents.
+TEST(DecimalSeparator, AgreesWithIcusNumberFormatForEveryLocale) {
+  std::vector<std::string> names = {"ar_EG",      "ar_MA", "fa_IR", "bn_BD", "my_MM", "ne_NP",
+                                    "sr_Latn_RS", "zh_TW", "xx_YY", "de_XX", "en_150"};
+  for (int32_t i = 0; i < uloc_countAvailable(); ++i) names.push_back(uloc_getAvailable(i));
+  for (const std::string& name : names) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(icu::Locale(name.c_str()), status);
+    const icu::UnicodeString separator =
+        symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
+    const std::u16string expected =
+        U_FAILURE(status) || separator.isEmpty()
+            ? u"."
+            : std::u16string(separator.getBuffer(), static_cast<std::size_t>(separator.length()));
+    EXPECT_EQ(DecimalSeparatorOf(name + ".UTF-8"), expected) << name;
+  }
+}
 
 struct EnvironmentCase {
   const char* name;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,23 @@ int Wait(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// This process's environment with the variables in `replaced` ("NAME=value") put in place
+// of their own, made before a fork so that the child allocates nothing. The pointers are
+// into `replaced` and `environ`, which must outlive the child's exec.
+std::vector<char*> EnvironmentWith(const std::vector<std::string>& replaced) {
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    const bool kept = std::none_of(replaced.begin(), replaced.end(), [&](const std::string& r) {
+      return entry.starts_with(r.substr(0, r.find('=') + 1));
+    });
+    if (kept) environment.push_back(*variable);
+  }
+  for (const std::string& r : replaced) environment.push_back(const_cast<char*>(r.c_str()));
+  environment.push_back(nullptr);
+  return environment;
 }
 
 // What a symbol file holds, as far as telling two extractions apart goes.
@@ -291,19 +309,21 @@ print(os.fsencode(report["drawing"]).hex(), os.fsencode(report["written"]).hex()
 TEST(FileSafety, AReportThatFailsAtTheEndLeavesTheSymbolAndSaysSo) {
   LimnerSandbox box;
   box.Example("resistor.dxf");
+  // The line editor keeps the lines typed as its history, which a leak checker of a
+  // sanitizer build counts as leaked (only libc's wcsdup shows in its stack).
+  const fs::path suppressions = box.Folder() / "lsan.supp";
+  WriteBytes(suppressions, "leak:wcsdup\n");
+  const std::string folder = box.Folder().string();
+  const std::vector<std::string> replaced{"LIMNER_REGISTRY=" + box.Registry().string(),
+                                          "LSAN_OPTIONS=suppressions=" + suppressions.string()};
+  std::vector<char*> environment = EnvironmentWith(replaced);
   int master = -1;
   const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (chdir(box.Folder().c_str()) != 0) _exit(127);
-    setenv("LIMNER_REGISTRY", box.Registry().c_str(), 1);
-    // The line editor keeps the lines typed as its history, which a leak checker of a
-    // sanitizer build counts as leaked (only libc's wcsdup shows in its stack).
-    const fs::path suppressions = box.Folder() / "lsan.supp";
-    WriteBytes(suppressions, "leak:wcsdup\n");
-    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
-    execl(LIMNER_CLI_PATH, LIMNER_CLI_PATH, "extract", "resistor.dxf", "--choose", "symbol",
-          "--report", "chosen.sym", nullptr);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    execle(LIMNER_CLI_PATH, LIMNER_CLI_PATH, "extract", "resistor.dxf", "--choose", "symbol",
+           "--report", "chosen.sym", nullptr, environment.data());
     _exit(127);
   }
   std::string seen;
@@ -321,6 +341,8 @@ TEST(FileSafety, AReportThatFailsAtTheEndLeavesTheSymbolAndSaysSo) {
       answered = write(master, "chosen.sym\r", 11) == 11;
     }
   }
+  // A limner that never finished fails the test instead of hanging it.
+  if (std::chrono::steady_clock::now() > deadline) kill(child, SIGKILL);
   const int code = Wait(child);
   close(master);
   ASSERT_TRUE(answered) << seen;
@@ -416,15 +438,8 @@ TEST(FileSafety, TogglesOfTwoProcessesAreNeverLost) {
   // The other thread runs on while this one forks, so the child may only make calls that
   // take no lock (no allocation): its path and environment are made before the fork.
   const std::string outPath = (other.Folder() / "out").string();
-  const std::string registryVariable = "LIMNER_REGISTRY=" + box.Registry().string();
-  std::vector<char*> environment;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (!std::string_view(*variable).starts_with("LIMNER_REGISTRY=")) {
-      environment.push_back(*variable);
-    }
-  }
-  environment.push_back(const_cast<char*>(registryVariable.c_str()));
-  environment.push_back(nullptr);
+  const std::vector<std::string> replaced{"LIMNER_REGISTRY=" + box.Registry().string()};
+  std::vector<char*> environment = EnvironmentWith(replaced);
   auto otherToggler = [&](std::map<std::string, int>& printed) {
     for (int i = 0; i < 100; ++i) {
       const pid_t pid = fork();
