@@ -74,6 +74,7 @@ int RunExtract(const ExtractOptions& options) {
     };
   }
   job.preview = options.preview;
+  job.keepUntilExit = true;
   ExtractionOutcome outcome;
   try {
     outcome = ExtractDrawing(job);

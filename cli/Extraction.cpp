@@ -149,6 +149,16 @@ std::string HumanReportLine(const engine::ErrorReport& report,
   return "error: " + OneLineText(ToUtf8(report.description));
 }
 
+// Every document the host still holds, and the model of each, reachable from a static
+// for the rest of the process, so that freeing them never costs the run anything and a
+// leak checker still sees them held.
+void KeepUntilExit(const engine::Host& host, const std::shared_ptr<engine::Document>& document) {
+  static auto* const kept = new std::vector<std::shared_ptr<const void>>();
+  kept->push_back(document);
+  for (const auto* documents : {&host.Documents()->Items(), &host.Documents()->StagedItems()})
+    kept->insert(kept->end(), documents->begin(), documents->end());
+}
+
 std::string ReportLine(const engine::ErrorReport& report) {
   std::string line = "error: ";
   if (!report.procedure.empty()) line += ToUtf8(report.procedure) + ": ";
@@ -314,6 +324,7 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
     outcome.reason = std::move(reason);
     say(Kind::Error, "not written: " + outcome.reason);
   }
+  if (job.keepUntilExit) KeepUntilExit(host, document);
   return outcome;
 }
 

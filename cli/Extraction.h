@@ -41,6 +41,9 @@ struct ExtractionJob {
   bool preview = false;          // a picture NAME.png beside the NAME.sym written
   // Asked before the file is chosen; returns why it may not be written, or nothing.
   std::function<std::string(const std::string& file)> claim;
+  // The process ends soon after this extraction: its drawings and models are left for
+  // the kernel to take back at once instead of being freed object by object.
+  bool keepUntilExit = false;
 };
 
 struct ExtractionOutcome {

@@ -225,6 +225,7 @@ class Run {
       if (error) return "cannot make the folder " + folder.string() + ": " + error.message();
       return std::string();
     };
+    job.keepUntilExit = true;
     ExtractionOutcome outcome;
     try {
       outcome = ExtractDrawing(job);
