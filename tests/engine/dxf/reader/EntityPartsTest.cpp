@@ -211,7 +211,7 @@ std::string Outcome(const std::string& bytes) {
     std::string out = dxf::WriteString(drawing);
     out += "\nentities:";
     for (const dxf::Entity& entity : drawing.entities)
-      out += " " + entity.common.handle + "/" + entity.common.layer;
+      out += " " + entity.common.handle.str() + "/" + entity.common.layer.str();
     out += "\nleft out:";
     for (const auto& [kind, count] : drawing.leftOut)
       out += " " + kind + "=" + std::to_string(count);
