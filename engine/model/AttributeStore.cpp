@@ -15,8 +15,8 @@ constexpr std::int32_t kErrDuplicateKey = 457;
 
 }  // namespace
 
-Attribute::Attribute(FaultContext context, host::String setName, host::String name,
-                     std::int32_t type)
+Attribute::Attribute(FaultContext context, std::shared_ptr<const host::String> setName,
+                     host::String name, std::int32_t type)
     : context_(std::move(context)),
       setName_(std::move(setName)),
       name_(std::move(name)),
@@ -24,36 +24,36 @@ Attribute::Attribute(FaultContext context, host::String setName, host::String na
       value_(DefaultValue(type)) {}
 
 host::Variant Attribute::Value() {
-  context_.Check(u"Value", FaultLevel::Attribute, &setName_, &name_);
+  context_.Check(u"Value", FaultLevel::Attribute, setName_.get(), &name_);
   return value_;
 }
 
 void Attribute::Value(const host::Variant& value) {
-  context_.Check(u"Value", FaultLevel::Attribute, &setName_, &name_);
+  context_.Check(u"Value", FaultLevel::Attribute, setName_.get(), &name_);
   value_ = CoerceTo(value, type_);
 }
 
 AttributeSet::AttributeSet(FaultContext context, host::String name)
-    : context_(std::move(context)), name_(std::move(name)) {}
+    : context_(std::move(context)), name_(std::make_shared<const host::String>(std::move(name))) {}
 
 std::int32_t AttributeSet::Count() {
-  context_.Check(u"Count", FaultLevel::AttributeSet, &name_);
+  context_.Check(u"Count", FaultLevel::AttributeSet, name_.get());
   return static_cast<std::int32_t>(attributes_.size());
 }
 
 host::AttributePtr AttributeSet::Item(const host::String& name) {
-  context_.Check(u"Item", FaultLevel::AttributeSet, &name_, &name);
+  context_.Check(u"Item", FaultLevel::AttributeSet, name_.get(), &name);
   return Find(name);
 }
 
 host::AttributePtr AttributeSet::Item(std::int32_t position) {
-  context_.Check(u"Item", FaultLevel::AttributeSet, &name_);
+  context_.Check(u"Item", FaultLevel::AttributeSet, name_.get());
   if (position < 1 || position > static_cast<std::int32_t>(attributes_.size())) return nullptr;
   return attributes_[static_cast<std::size_t>(position - 1)];
 }
 
 host::AttributePtr AttributeSet::Add(const host::String& name, std::int32_t typeCode) {
-  context_.Check(u"Add", FaultLevel::AttributeSet, &name_, &name);
+  context_.Check(u"Add", FaultLevel::AttributeSet, name_.get(), &name);
   if (!IsAttributeTypeCode(typeCode)) {
     throw host::HostError(platform::kErrInvalidArgument, kDrawingErrorSource,
                           u"Invalid procedure call or argument");

@@ -13,7 +13,9 @@ namespace engine {
 
 class Attribute : public host::IAttribute {
  public:
-  Attribute(FaultContext context, host::String setName, host::String name, std::int32_t type);
+  // The set's name is shared with the set and its other attributes.
+  Attribute(FaultContext context, std::shared_ptr<const host::String> setName, host::String name,
+            std::int32_t type);
   host::String Name() override { return name_; }
   std::int32_t TypeCode() override { return type_; }
   host::Variant Value() override;
@@ -27,7 +29,8 @@ class Attribute : public host::IAttribute {
 
  private:
   FaultContext context_;
-  host::String setName_, name_;
+  std::shared_ptr<const host::String> setName_;
+  host::String name_;
   std::int32_t type_;
   host::Variant value_;
 };
@@ -35,7 +38,7 @@ class Attribute : public host::IAttribute {
 class AttributeSet : public host::IAttributeSet {
  public:
   AttributeSet(FaultContext context, host::String name);
-  host::String Name() override { return name_; }
+  host::String Name() override { return *name_; }
   std::int32_t Count() override;
   host::AttributePtr Item(const host::String& name) override;
   host::AttributePtr Item(std::int32_t position) override;
@@ -43,14 +46,14 @@ class AttributeSet : public host::IAttributeSet {
   // in the set.
   host::AttributePtr Add(const host::String& name, std::int32_t typeCode) override;
 
-  const host::String& NameRef() const { return name_; }
+  const host::String& NameRef() const { return *name_; }
   const std::vector<std::shared_ptr<Attribute>>& Attributes() const { return attributes_; }
   std::shared_ptr<Attribute> Find(const host::String& name) const;
   std::shared_ptr<Attribute> Append(const host::String& name, std::int32_t typeCode);
 
  private:
   FaultContext context_;
-  host::String name_;
+  std::shared_ptr<const host::String> name_;  // shared with its attributes
   std::vector<std::shared_ptr<Attribute>> attributes_;
 };
 
