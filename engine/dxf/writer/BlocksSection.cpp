@@ -85,7 +85,7 @@ void WriteEntitiesSection(TagWriter& out, Plan& plan, const Drawing& drawing) {
     InPlace([&] { return EntityPlace(drawing.entities[i], i, nullptr); },
             [&] {
               entities.Write(drawing.entities[i], plan.entities[i], plan.modelSpace.record,
-                             plan.groupsOfEntity[i]);
+                             plan.GroupsOf(i));
             });
   }
   out.String(0, "ENDSEC");
