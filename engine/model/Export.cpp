@@ -64,7 +64,7 @@ class SymbolWriter {
     auto sets = ToXData(object.Sets());
     dxf::Entity& entity = out_.entities.emplace_back(std::forward<Source>(source));
     if (!sets.empty()) {
-      std::erase_if(entity.common.xdata, [&](const dxf::XDataApp& app) {
+      std::erase_if(entity.common.xdata.Edit(), [&](const dxf::XDataApp& app) {
         return std::any_of(sets.begin(), sets.end(),
                            [&](const dxf::XDataApp& s) { return s.name == app.name; });
       });

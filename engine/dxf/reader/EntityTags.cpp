@@ -31,10 +31,10 @@ bool CommonTags::ConsumeCommon(ReadContext& ctx) {
       common_.handle.assign(ctx.tags.Text());
       return true;
     case 8:
-      ctx.TextInto(common_.layer);
+      common_.layer = ctx.SharedText();
       return true;
     case 6:
-      ctx.TextInto(common_.linetype);
+      common_.linetype = ctx.SharedText();
       // The model says BYLAYER by leaving the linetype empty.
       if (strcasecmp(common_.linetype.c_str(), "BYLAYER") == 0) common_.linetype.clear();
       return true;
@@ -52,9 +52,13 @@ bool CommonTags::ConsumeCommon(ReadContext& ctx) {
       return true;
     case 210:
     case 220:
-    case 230:
-      ReadCoordinate(ctx, 210, common_.extrusion);
+    case 230: {
+      // Through a copy, so that a +Z given in full takes no room either.
+      Vec3 extrusion = common_.extrusion;
+      ReadCoordinate(ctx, 210, extrusion);
+      common_.extrusion = extrusion;
       return true;
+    }
     case 101:
       ignoreRest_ = true;
       return true;

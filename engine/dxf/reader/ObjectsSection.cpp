@@ -21,7 +21,7 @@ void ReadDictionary(ReadContext& ctx) {
       name.clear();
     }
   });
-  std::string handle = NormalizedHandle(common.handle);
+  std::string handle = NormalizedHandle(common.handle.str());
   for (DictionaryEntry& entry : entries) {
     entry.dictionary = handle;
     ctx.dictionaryEntries.push_back(std::move(entry));
@@ -50,7 +50,7 @@ void ReadGroup(ReadContext& ctx) {
         break;
     }
   });
-  group.handle = NormalizedHandle(common.handle);
+  group.handle = NormalizedHandle(common.handle.str());
   ctx.groups.push_back(std::move(group));
 }
 
@@ -78,7 +78,7 @@ void ResolveGroups(ReadContext& ctx) {
   std::unordered_map<std::string, std::size_t> modelSpaceHandles;
   modelSpaceHandles.reserve(ctx.drawing.entities.size());
   for (std::size_t i = 0; i < ctx.drawing.entities.size(); ++i) {
-    const std::string& handle = ctx.drawing.entities[i].common.handle;
+    const std::string handle = ctx.drawing.entities[i].common.handle.str();
     if (!handle.empty()) modelSpaceHandles.try_emplace(NormalizedHandle(handle), i);
   }
   std::unordered_map<std::string, std::vector<const DictionaryEntry*>> entriesByTarget;

@@ -35,6 +35,28 @@ struct HeaderRecord {
   std::vector<std::pair<std::string, std::string>> rawProperties;
 };
 
+// Layer and linetype names as read: each distinct one is made once and shared by every
+// entity that names it.
+class NameTable {
+ public:
+  const SharedName& Share(const std::string& text) {
+    // Entities in a row mostly keep their layer.
+    if (last_ != nullptr && last_->str() == text) return *last_;
+    auto found = names_.find(text);
+    if (found == names_.end()) {
+      SharedName name(text);
+      const std::string_view key = name.str();
+      found = names_.emplace(key, std::move(name)).first;
+    }
+    last_ = &found->second;
+    return *last_;
+  }
+
+ private:
+  std::unordered_map<std::string_view, SharedName> names_;  // keyed by the value's own text
+  const SharedName* last_ = nullptr;
+};
+
 // What the section readers share while one drawing is read.
 class ReadContext {
  public:
@@ -46,6 +68,7 @@ class ReadContext {
   std::vector<GroupRecord> groups;
   std::vector<DictionaryEntry> dictionaryEntries;
   HeaderRecord header;
+  NameTable names;
   std::uint64_t inputSize = 0;  // bytes of the whole drawing, for estimates only
 
   int code() const { return tags.code(); }
@@ -54,6 +77,11 @@ class ReadContext {
   std::string Text() { return decoder.Decode(tags.Text()); }
   // The same into `out`, whose room is reused.
   void TextInto(std::string& out) { decoder.DecodeInto(tags.Text(), out); }
+  // The current value, decoded, as a name shared with the entities that use it.
+  const SharedName& SharedText() {
+    decoder.DecodeInto(tags.Text(), scratch_);
+    return names.Share(scratch_);
+  }
 
   // Moves on inside a construct that must be closed: the file ending here is a
   // truncated file, reported with what was left open.
@@ -79,6 +107,7 @@ class ReadContext {
   }
 
   std::string open_ = "the drawing", closer_ = "EOF";
+  std::string scratch_;  // the latest shared name, decoded
 };
 
 // Handles compare as hex numbers: letter case and leading zeros do not matter.

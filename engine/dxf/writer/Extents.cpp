@@ -268,7 +268,8 @@ class ExtentsBuilder {
     Box box;
     // Most entities share one extrusion; its axes are worked out once. Compared bit
     // for bit: -0 and 0 give axes whose zeros differ in sign.
-    if (!axesKnown_ || std::memcmp(&axesOf_, &entity.common.extrusion, sizeof axesOf_) != 0) {
+    if (!axesKnown_ ||
+        std::memcmp(&axesOf_, &entity.common.extrusion.value(), sizeof axesOf_) != 0) {
       axesOf_ = entity.common.extrusion;
       axes_ = ObjectAxes(axesOf_);
       axesKnown_ = true;

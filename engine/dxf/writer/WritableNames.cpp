@@ -117,9 +117,15 @@ struct Renamings {
 // records the name or replaces it.
 template <typename Action>
 void VisitNames(Drawing& drawing, Renamings& r, Action action) {
+  // A shared name is seen through a copy and replaced whole, when it changes.
+  auto shared = [&](Renaming& table, SharedName& name, bool emptyMeansDefault) {
+    std::string text = name;
+    action(table, text, emptyMeansDefault);
+    if (name != text) name = text;
+  };
   auto common = [&](EntityCommon& c) {
-    action(r.layers, c.layer, false);
-    action(r.linetypes, c.linetype, true);
+    shared(r.layers, c.layer, false);
+    shared(r.linetypes, c.linetype, true);
   };
   auto entity = [&](Entity& e) {
     common(e.common);

@@ -4,11 +4,15 @@
 // consumes, and what the engine builds its objects from. It knows nothing of the
 // engine, the host or the command library. Text is decoded UTF-8 throughout.
 
+#include <atomic>
 #include <cstdint>
+#include <initializer_list>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -33,16 +37,226 @@ struct XDataApp {
   friend bool operator==(const XDataApp&, const XDataApp&) = default;
 };
 
-// What every entity carries.
+// std::string or std::string_view, and nothing that merely converts to one.
+template <typename S>
+concept StringLike = std::is_same_v<S, std::string> || std::is_same_v<S, std::string_view>;
+
+// A name that the entities carrying it share (a layer, a linetype): a drawing has few
+// of them but many entities, so each entity holds a counted reference to one string
+// instead of a string of its own. It reads like a const std::string; assigning gives
+// the entity another name and leaves the others alone.
+class SharedName {
+ public:
+  SharedName() noexcept = default;    // empty
+  SharedName(std::string_view text);  // NOLINT: implicit on purpose, as for the strings below
+  SharedName(const std::string& text) : SharedName(std::string_view(text)) {}  // NOLINT
+  SharedName(const char* text) : SharedName(std::string_view(text)) {}         // NOLINT
+  SharedName(const SharedName& other) noexcept : node_(other.node_) { Retain(); }
+  SharedName(SharedName&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
+  SharedName& operator=(const SharedName& other) noexcept {
+    SharedName(other).swap(*this);
+    return *this;
+  }
+  SharedName& operator=(SharedName&& other) noexcept {
+    SharedName(std::move(other)).swap(*this);
+    return *this;
+  }
+  ~SharedName() { Release(); }
+  void swap(SharedName& other) noexcept { std::swap(node_, other.node_); }
+
+  // Layer "0", the default of every entity, made once.
+  static const SharedName& LayerZero();
+
+  const std::string& str() const noexcept { return node_ ? node_->text : EmptyText(); }
+  operator const std::string&() const noexcept { return str(); }  // NOLINT: implicit on purpose
+  operator std::string_view() const noexcept { return str(); }    // NOLINT: implicit on purpose
+  bool empty() const noexcept { return node_ == nullptr; }
+  std::size_t size() const noexcept { return str().size(); }
+  const char* c_str() const noexcept { return str().c_str(); }
+  const char* data() const noexcept { return str().data(); }
+  void clear() noexcept { SharedName().swap(*this); }
+
+  friend bool operator==(const SharedName& a, const SharedName& b) noexcept {
+    return a.node_ == b.node_ || a.str() == b.str();
+  }
+  // For strings exactly: a type that converts to a string and is made from one (a JSON
+  // value) compares through its own operator, unambiguously.
+  template <StringLike S>
+  friend bool operator==(const SharedName& a, const S& b) noexcept {
+    return a.str() == b;
+  }
+  friend bool operator==(const SharedName& a, const char* b) noexcept { return a.str() == b; }
+  friend std::string operator+(const std::string& a, const SharedName& b) { return a + b.str(); }
+  friend std::string operator+(const SharedName& a, const std::string& b) { return a.str() + b; }
+  friend std::string operator+(const char* a, const SharedName& b) { return a + b.str(); }
+  friend std::string operator+(const SharedName& a, const char* b) { return a.str() + b; }
+  friend std::ostream& operator<<(std::ostream& out, const SharedName& name);
+
+ private:
+  struct Node {
+    std::atomic<std::size_t> refs;
+    std::string text;
+  };
+  static const std::string& EmptyText() noexcept;
+  void Retain() const noexcept {
+    if (node_) node_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  void Release() noexcept;
+
+  Node* node_ = nullptr;  // none: the empty name
+};
+
+// An entity's handle as the file spells it. Nearly every one is canonical hex (upper
+// case, no leading zeros) and is kept as its number; any other spelling is kept as
+// text, so that it reads back exactly as written.
+class EntityHandle {
+ public:
+  EntityHandle() noexcept = default;                                  // none
+  EntityHandle(std::string_view text) { assign(text); }               // NOLINT: implicit
+  EntityHandle(const std::string& text) { assign(text); }             // NOLINT: implicit
+  EntityHandle(const char* text) { assign(std::string_view(text)); }  // NOLINT: implicit
+  EntityHandle(const EntityHandle& other) { *this = other; }
+  EntityHandle(EntityHandle&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+  EntityHandle& operator=(const EntityHandle& other);
+  EntityHandle& operator=(EntityHandle&& other) noexcept {
+    std::swap(bits_, other.bits_);
+    return *this;
+  }
+  ~EntityHandle() { Free(); }
+
+  void assign(std::string_view text);
+  std::string str() const;
+  operator std::string() const { return str(); }  // NOLINT: implicit on purpose
+  bool empty() const noexcept { return bits_ == 0; }
+
+  friend bool operator==(const EntityHandle& a, const EntityHandle& b) {
+    return a.bits_ == b.bits_ || a.str() == b.str();
+  }
+  template <StringLike S>
+  friend bool operator==(const EntityHandle& a, const S& b) {
+    return a.str() == b;
+  }
+  friend bool operator==(const EntityHandle& a, const char* b) { return a.str() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const EntityHandle& handle);
+
+ private:
+  void Free() noexcept;
+
+  // 0: none; odd: the number, shifted left by one; even: a std::string of its own.
+  std::uintptr_t bits_ = 0;
+};
+
+// An extrusion direction. Nearly every entity has +Z, which takes no room of its own.
+class Direction {
+ public:
+  Direction() noexcept = default;                  // +Z
+  Direction(const Vec3& value) { *this = value; }  // NOLINT: implicit on purpose
+  Direction(const Direction& other)
+      : value_(other.value_ ? std::make_unique<Vec3>(*other.value_) : nullptr) {}
+  Direction(Direction&&) noexcept = default;
+  Direction& operator=(const Direction& other) {
+    if (this != &other) *this = other.value();
+    return *this;
+  }
+  Direction& operator=(Direction&&) noexcept = default;
+  Direction& operator=(const Vec3& value);
+  ~Direction() = default;
+
+  const Vec3& value() const noexcept { return value_ ? *value_ : kUp; }
+  operator const Vec3&() const noexcept { return value(); }  // NOLINT: implicit on purpose
+  // The direction to change in place; it takes room of its own from now on.
+  Vec3& Edit() {
+    if (!value_) value_ = std::make_unique<Vec3>(kUp);
+    return *value_;
+  }
+
+  friend bool operator==(const Direction& a, const Direction& b) noexcept {
+    return a.value() == b.value();
+  }
+  friend bool operator==(const Direction& a, const Vec3& b) noexcept { return a.value() == b; }
+
+ private:
+  static constexpr Vec3 kUp{0, 0, 1};
+  std::unique_ptr<Vec3> value_;  // none: +Z
+};
+
+// The XDATA of an entity: a std::vector of applications that most entities leave
+// empty, so an empty one takes no more than a pointer.
+class XDataList {
+ public:
+  using value_type = XDataApp;
+  using size_type = std::size_t;
+  using iterator = XDataApp*;
+  using const_iterator = const XDataApp*;
+
+  XDataList() noexcept = default;
+  XDataList(std::vector<XDataApp> apps) { *this = std::move(apps); }  // NOLINT: implicit
+  XDataList(std::initializer_list<XDataApp> apps) : XDataList(std::vector<XDataApp>(apps)) {}
+  XDataList(const XDataList& other)
+      : apps_(other.apps_ ? std::make_unique<std::vector<XDataApp>>(*other.apps_) : nullptr) {}
+  XDataList(XDataList&&) noexcept = default;
+  XDataList& operator=(const XDataList& other) {
+    if (this != &other) *this = other.items();
+    return *this;
+  }
+  XDataList& operator=(XDataList&&) noexcept = default;
+  XDataList& operator=(std::vector<XDataApp> apps) {
+    if (apps.empty()) {
+      apps_.reset();
+    } else {
+      apps_ = std::make_unique<std::vector<XDataApp>>(std::move(apps));
+    }
+    return *this;
+  }
+  XDataList& operator=(std::initializer_list<XDataApp> apps) {
+    return *this = std::vector<XDataApp>(apps);
+  }
+  ~XDataList() = default;
+
+  const std::vector<XDataApp>& items() const noexcept { return apps_ ? *apps_ : NoApps(); }
+  operator const std::vector<XDataApp>&() const noexcept { return items(); }  // NOLINT: implicit
+  // The list to change in place.
+  std::vector<XDataApp>& Edit() {
+    if (!apps_) apps_ = std::make_unique<std::vector<XDataApp>>();
+    return *apps_;
+  }
+
+  bool empty() const noexcept { return !apps_ || apps_->empty(); }
+  std::size_t size() const noexcept { return apps_ ? apps_->size() : 0; }
+  const XDataApp* begin() const noexcept { return apps_ ? apps_->data() : nullptr; }
+  const XDataApp* end() const noexcept { return begin() + size(); }
+  XDataApp* begin() noexcept { return apps_ ? apps_->data() : nullptr; }
+  XDataApp* end() noexcept { return begin() + size(); }
+  const XDataApp& operator[](std::size_t i) const { return (*apps_)[i]; }
+  XDataApp& operator[](std::size_t i) { return (*apps_)[i]; }
+  const XDataApp& front() const { return apps_->front(); }
+  const XDataApp& back() const { return apps_->back(); }
+  XDataApp& front() { return apps_->front(); }
+  XDataApp& back() { return apps_->back(); }
+  void push_back(XDataApp app) { Edit().push_back(std::move(app)); }
+  void clear() noexcept { apps_.reset(); }
+
+  friend bool operator==(const XDataList& a, const XDataList& b) { return a.items() == b.items(); }
+  friend bool operator==(const XDataList& a, const std::vector<XDataApp>& b) {
+    return a.items() == b;
+  }
+
+ private:
+  static const std::vector<XDataApp>& NoApps() noexcept;
+  std::unique_ptr<std::vector<XDataApp>> apps_;  // none: no XDATA
+};
+
+// What every entity carries. The names, the handle, the extrusion and the XDATA each
+// take one pointer's room, as most entities share their layer and have no XDATA.
 struct EntityCommon {
-  std::string handle;       // as in the file (hex); may be empty
-  std::string layer = "0";  // exactly as written
-  std::string linetype;     // empty: BYLAYER
-  int color = 256;          // ACI; 256 BYLAYER, 0 BYBLOCK
+  EntityHandle handle;                         // as in the file (hex); may be empty
+  SharedName layer = SharedName::LayerZero();  // exactly as written
+  SharedName linetype;                         // empty: BYLAYER
+  int color = 256;                             // ACI; 256 BYLAYER, 0 BYBLOCK
   std::optional<std::int32_t> trueColor;
   int lineweight = -1;  // -1 BYLAYER
-  Vec3 extrusion{0, 0, 1};
-  std::vector<XDataApp> xdata;
+  Direction extrusion;  // {0, 0, 1} unless given
+  XDataList xdata;
 };
 
 struct Line {
