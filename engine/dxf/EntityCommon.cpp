@@ -16,6 +16,11 @@ const SharedName& SharedName::LayerZero() {
   return zero;
 }
 
+const SharedName& SharedName::StandardStyle() {
+  static const SharedName standard("STANDARD");
+  return standard;
+}
+
 const std::string& SharedName::EmptyText() noexcept {
   static const std::string empty;
   return empty;

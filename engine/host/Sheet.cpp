@@ -35,7 +35,12 @@ void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObject
           u"the count " + Number(count) + u" is more than the " +
               Number(static_cast<std::int64_t>(primitives.size())) + u" primitives given");
   }
-  const std::vector<host::DrawingObjectPtr> chosen(primitives.begin(), primitives.begin() + count);
+  // Nearly always every primitive given is written, and then they are not copied.
+  std::vector<host::DrawingObjectPtr> firstOnes;
+  if (static_cast<std::size_t>(count) < primitives.size()) {
+    firstOnes.assign(primitives.begin(), primitives.begin() + count);
+  }
+  const std::vector<host::DrawingObjectPtr>& chosen = firstOnes.empty() ? primitives : firstOnes;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     if (!chosen[i]) {
       Raise(platform::kErrInvalidArgument,

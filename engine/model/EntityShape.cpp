@@ -184,7 +184,7 @@ std::size_t CharacterCount(const std::string& utf8) {
 }
 
 const std::string& ShownText(const dxf::Text& text) {
-  return text.isAttributeDefinition ? text.tag : text.text;
+  return text.isAttributeDefinition ? text.tag.str() : text.text;
 }
 
 dxf::Vec3 TextOrigin(const dxf::Text& text) {

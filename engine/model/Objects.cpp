@@ -60,6 +60,16 @@ class ObjectGeometry : public host::IGeometry {
   ObjectPtr owner_;
 };
 
+// Kinds measured from the entity itself in about the time a query takes anyway and
+// without allocating, so not worth keeping a shape for; text boxes keep their corners
+// instead (TextBoxObject).
+bool MeasuredWhenAsked(const dxf::EntityData& data) {
+  return dxf::Holds<dxf::Line>(data) || dxf::Holds<dxf::Point>(data) ||
+         dxf::Holds<dxf::Arc>(data) || dxf::Holds<dxf::Circle>(data) ||
+         dxf::Holds<dxf::Ellipse>(data) || dxf::Holds<dxf::Polyline>(data) ||
+         dxf::Holds<dxf::Text>(data) || dxf::Holds<dxf::MText>(data);
+}
+
 ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model,
                           std::shared_ptr<const dxf::Entity> entity) {
   if (dxf::Holds<dxf::Line>(entity->data)) {
@@ -70,6 +80,9 @@ ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model,
   }
   if (dxf::Holds<dxf::Text>(entity->data) || dxf::Holds<dxf::MText>(entity->data)) {
     return std::make_shared<TextBoxObject>(model, std::move(entity));
+  }
+  if (!MeasuredWhenAsked(entity->data)) {
+    return std::make_shared<ShapedObject>(model, std::move(entity));
   }
   return std::make_shared<EntityObject>(model, std::move(entity));
 }
@@ -99,16 +112,6 @@ std::shared_ptr<const dxf::Entity> TakeAttributeSets(std::shared_ptr<const dxf::
   return std::make_shared<const dxf::Entity>(std::move(own));
 }
 
-// Kinds measured from the entity itself in about the time a query takes anyway and
-// without allocating, so not worth keeping a shape for; text boxes keep their corners
-// instead (TextBoxObject).
-bool MeasuredWhenAsked(const dxf::EntityData& data) {
-  return dxf::Holds<dxf::Line>(data) || dxf::Holds<dxf::Point>(data) ||
-         dxf::Holds<dxf::Arc>(data) || dxf::Holds<dxf::Circle>(data) ||
-         dxf::Holds<dxf::Ellipse>(data) || dxf::Holds<dxf::Polyline>(data) ||
-         dxf::Holds<dxf::Text>(data) || dxf::Holds<dxf::MText>(data);
-}
-
 }  // namespace
 
 ExpansionScope::ExpansionScope() : owner_(!expanding) {
@@ -126,9 +129,9 @@ ExpansionScope::~ExpansionScope() {
 
 ObjectBase::ObjectBase(std::weak_ptr<Model> model) : model_(std::move(model)) {}
 
-const std::shared_ptr<engine::AttributeSets>& ObjectBase::OwnSets() {
-  if (!sets_) sets_ = std::make_shared<engine::AttributeSets>(FaultContext{model_, this});
-  return sets_;
+engine::AttributeSets& ObjectBase::OwnSets() {
+  if (!sets_) sets_ = std::make_unique<engine::AttributeSets>(FaultContext{model_, this});
+  return *sets_;
 }
 
 const engine::AttributeSets& ObjectBase::Sets() const {
@@ -179,7 +182,8 @@ host::VBool ObjectBase::IsAttributeSetPresent(const host::String& setName) {
 
 host::AttributeSetsPtr ObjectBase::AttributeSets() {
   Enter(u"AttributeSets");
-  return OwnSets();
+  // Shares the object's ownership: the sets live as long as someone holds them.
+  return std::shared_ptr<engine::AttributeSets>(shared_from_this(), &OwnSets());
 }
 
 host::AttributeSetPtr ObjectBase::AttributeSets(const host::String& setName) {
@@ -256,13 +260,9 @@ void ObjectBase::ReplaceWith(const std::vector<ObjectPtr>& replacements) {
 // ---- EntityObject ----
 
 EntityObject::EntityObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity)
-    : ObjectBase(std::move(model)), entity_(TakeAttributeSets(std::move(entity), *this)) {
-  if (!MeasuredWhenAsked(entity_->data))
-    shape_ = std::make_unique<const Shape>(EntityShape(*entity_));
-}
+    : ObjectBase(std::move(model)), entity_(TakeAttributeSets(std::move(entity), *this)) {}
 
 const Shape& EntityObject::Measured() const {
-  if (shape_) return *shape_;
   // One shape per thread, refilled: measuring a line allocates nothing after the first.
   thread_local Shape scratch;
   scratch.points.clear();
@@ -302,6 +302,15 @@ Box EntityObject::Bounds(int /*depth*/) const { return engine::Bounds(Measured()
 
 double EntityObject::DistanceTo(Vec2 p, int /*depth*/) const {
   return engine::DistanceTo(Measured(), p);
+}
+
+ShapedObject::ShapedObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity)
+    : EntityObject(std::move(model), std::move(entity)), shape_(EntityShape(Entity())) {}
+
+Box ShapedObject::Bounds(int /*depth*/) const { return engine::Bounds(shape_); }
+
+double ShapedObject::DistanceTo(Vec2 p, int /*depth*/) const {
+  return engine::DistanceTo(shape_, p);
 }
 
 bool LineObject::EndPoints(Vec2& first, Vec2& second) const {

@@ -55,7 +55,7 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
 
   // Made on first use: most objects never get a set. Reading the sets of one that has
   // none makes nothing.
-  engine::AttributeSets& Sets() { return *OwnSets(); }
+  engine::AttributeSets& Sets() { return OwnSets(); }
   const engine::AttributeSets& Sets() const;
   std::shared_ptr<Model> OwnerModel() const { return model_.lock(); }
   const std::weak_ptr<Model>& WeakModel() const { return model_; }
@@ -83,12 +83,13 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   // Puts `replacements` where this object stands and takes it out of the drawing and
   // every selection set.
   void ReplaceWith(const std::vector<std::shared_ptr<ObjectBase>>& replacements);
-  const std::shared_ptr<engine::AttributeSets>& OwnSets();
+  engine::AttributeSets& OwnSets();
 
   std::weak_ptr<Model> model_;
 
  private:
-  std::shared_ptr<engine::AttributeSets> sets_;  // none until the first set
+  // None until the first set. Handed out as a part of the object, which it names.
+  std::unique_ptr<engine::AttributeSets> sets_;
   std::weak_ptr<GroupObject> parent_;
   bool topLevel_ = false;
 };
@@ -99,9 +100,9 @@ using ObjectPtr = std::shared_ptr<ObjectBase>;
 // An object shares its entity with the drawing it was read from (and keeps that drawing
 // alive); it holds one of its own only where it differs: brought into the world plane,
 // placed as a piece of a composite, or with its attribute-set XDATA taken out. Only the
-// kinds that are costly to measure keep their measured shape; lines, points, arcs,
-// circles, ellipses and polylines are measured from the entity when asked, and text
-// boxes keep only their corners.
+// kinds that are costly to measure keep their measured shape (ShapedObject); lines,
+// points, arcs, circles, ellipses and polylines are measured from the entity when asked,
+// and text boxes keep only their corners.
 class EntityObject : public ObjectBase {
  public:
   // The entity must lie in the world XY plane (WorldEntity).
@@ -121,7 +122,17 @@ class EntityObject : public ObjectBase {
   const Shape& Measured() const;
 
   std::shared_ptr<const dxf::Entity> entity_;
-  std::unique_ptr<const Shape> shape_;  // none: measured from the entity on each query
+};
+
+// An entity of a kind that is costly to measure (spline, solid, hatch): measured once.
+class ShapedObject : public EntityObject {
+ public:
+  ShapedObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
+  Box Bounds(int depth) const override;
+  double DistanceTo(Vec2 p, int depth) const override;
+
+ private:
+  Shape shape_;
 };
 
 class LineObject : public EntityObject {

@@ -157,7 +157,10 @@ std::string ToFileName(std::u16string_view name) {
   return out;
 }
 
+// Windows-1252 is ASCII below 0x80, and the names the "A" registry calls pass nearly
+// always are: those need no converter opened.
 std::string ToAnsi(std::u16string_view text) {
+  if (IsAscii(text)) return std::string(text.begin(), text.end());
   auto conv = OpenAnsi();
   UErrorCode status = U_ZERO_ERROR;
   ucnv_setSubstChars(conv.get(), "?", 1, &status);
@@ -171,6 +174,7 @@ std::string ToAnsi(std::u16string_view text) {
 }
 
 std::u16string FromAnsi(std::string_view text) {
+  if (IsAscii(text)) return std::u16string(text.begin(), text.end());
   auto conv = OpenAnsi();
   UErrorCode status = U_ZERO_ERROR;
   std::u16string out(text.size() + 4, u'\0');

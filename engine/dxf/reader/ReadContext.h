@@ -35,8 +35,8 @@ struct HeaderRecord {
   std::vector<std::pair<std::string, std::string>> rawProperties;
 };
 
-// Layer and linetype names as read: each distinct one is made once and shared by every
-// entity that names it.
+// Layer, linetype and text style names (and attribute tags) as read: each distinct one is made once
+// and shared by every entity that names it.
 class NameTable {
  public:
   const SharedName& Share(const std::string& text) {

@@ -33,13 +33,13 @@ void ReadTextTags(ReadContext& ctx, EntityCommon& common, EntityFlags& flags, Te
         text.text = WithPercentCodesResolved(ctx.Text(), ctx.decoder);
         break;
       case 2:
-        if (kind != TextKind::Text) ctx.TextInto(text.tag);
+        if (kind != TextKind::Text) text.tag = ctx.SharedText();
         break;
       case 3:
-        if (kind == TextKind::AttributeDefinition) text.prompt = ctx.Text();
+        if (kind == TextKind::AttributeDefinition) text.prompt = ctx.SharedText();
         break;
       case 7:
-        ctx.TextInto(text.style);
+        text.style = ctx.SharedText();
         break;
       case 40:
         text.height = ctx.tags.Real();
@@ -98,7 +98,7 @@ bool ReadMTextEntity(ReadContext& ctx, Entity& entity, EntityFlags& flags) {
         chunks += ctx.tags.Text();
         break;
       case 7:
-        ctx.TextInto(mtext.style);
+        mtext.style = ctx.SharedText();
         break;
       case 40:
         mtext.height = ctx.tags.Real();

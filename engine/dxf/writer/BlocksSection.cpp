@@ -71,7 +71,7 @@ void WriteRun(TagWriter& out, HandleAllocator& handles, const Plan& plan, const 
     InPlace([&] { return EntityPlace(drawing.entities[i], i, nullptr); },
             [&] {
               entities.Write(drawing.entities[i], plan.entities[i], plan.modelSpace.record,
-                             plan.groupsOfEntity[i]);
+                             plan.GroupsOf(i));
             });
   }
 }

@@ -44,7 +44,13 @@ struct Plan {
   std::vector<BlockHandles> blocks;                 // as Drawing::blocks
   std::vector<Handle> entities;                     // model space, as Drawing::entities
   std::vector<Handle> groups;                       // as Drawing::groups
-  std::vector<std::vector<Handle>> groupsOfEntity;  // per model space entity
+  std::vector<std::vector<Handle>> groupsOfEntity;  // per model space entity; none without groups
+
+  // The groups that hold model space entity `i`.
+  const std::vector<Handle>& GroupsOf(std::size_t i) const {
+    static const std::vector<Handle> none;
+    return groupsOfEntity.empty() ? none : groupsOfEntity[i];
+  }
 };
 
 Plan MakePlan(const Drawing& drawing);

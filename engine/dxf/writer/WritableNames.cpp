@@ -133,10 +133,10 @@ void VisitNames(Drawing& drawing, Renamings& r, Action action) {
         [&](auto& d) {
           using T = std::decay_t<decltype(d)>;
           if constexpr (std::is_same_v<T, Text> || std::is_same_v<T, MText>) {
-            action(r.styles, d.style, true);
+            shared(r.styles, d.style, true);
           } else if constexpr (std::is_same_v<T, Insert>) {
             action(r.blocks, d.block, false);
-            for (Text& attribute : d.attributes) action(r.styles, attribute.style, true);
+            for (Text& attribute : d.attributes) shared(r.styles, attribute.style, true);
             for (EntityCommon& c : d.attributeCommon) common(c);
           }
         },

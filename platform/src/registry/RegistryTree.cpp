@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/Strings.h"
@@ -13,6 +14,15 @@ namespace {
 // Folded rather than lower-cased: folding is what Unicode defines for caseless
 // matching, and it is the same in every locale.
 std::string Folded(std::u16string_view name) {
+  // Folding an ASCII name lower-cases A to Z and nothing else; every registry call
+  // folds its names, and they are nearly always ASCII.
+  if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
+    std::string out(name.size(), '\0');
+    std::transform(name.begin(), name.end(), out.begin(), [](char16_t c) {
+      return static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    });
+    return out;
+  }
   icu::UnicodeString text(name.data(), static_cast<int32_t>(name.size()));
   text.foldCase(U_FOLD_CASE_DEFAULT);
   std::string out;

@@ -41,7 +41,7 @@ struct XDataApp {
 template <typename S>
 concept StringLike = std::is_same_v<S, std::string> || std::is_same_v<S, std::string_view>;
 
-// A name that the entities carrying it share (a layer, a linetype): a drawing has few
+// A name that the entities carrying it share (a layer, a linetype, a text style): a drawing has few
 // of them but many entities, so each entity holds a counted reference to one string
 // instead of a string of its own. It reads like a const std::string; assigning gives
 // the entity another name and leaves the others alone.
@@ -64,8 +64,10 @@ class SharedName {
   ~SharedName() { Release(); }
   void swap(SharedName& other) noexcept { std::swap(node_, other.node_); }
 
-  // Layer "0", the default of every entity, made once.
+  // Layer "0", the default of every entity, and text style "STANDARD", the default of
+  // every text, each made once.
   static const SharedName& LayerZero();
+  static const SharedName& StandardStyle();
 
   const std::string& str() const noexcept { return node_ ? node_->text : EmptyText(); }
   operator const std::string&() const noexcept { return str(); }  // NOLINT: implicit on purpose
@@ -276,10 +278,10 @@ struct Text {
   double oblique = 0;  // degrees
   int halign = 0;      // 72
   int valign = 0;      // 73 (74 for ATTRIB/ATTDEF)
-  std::string style = "STANDARD";
+  SharedName style = SharedName::StandardStyle();
   std::string text;                    // decoded: code page, \U+ escapes and %% codes resolved
-  std::string tag;                     // ATTRIB/ATTDEF only
-  std::string prompt;                  // ATTDEF only (3)
+  SharedName tag;                      // ATTRIB/ATTDEF only
+  SharedName prompt;                   // ATTDEF only (3)
   bool isAttribute = false;            // ATTRIB
   bool isAttributeDefinition = false;  // ATTDEF
   bool invisible = false;              // ATTRIB/ATTDEF flag 1
@@ -294,7 +296,7 @@ struct MText {
   double lineSpacingFactor = 1;
   std::optional<Vec3> xDirection;  // 11
   double rotation = 0;             // degrees (50), when no x direction is given
-  std::string style = "STANDARD";
+  SharedName style = SharedName::StandardStyle();
   std::string rawText;    // decoded, formatting codes kept (for writing back)
   std::string plainText;  // formatting removed, paragraphs as CR LF
 };
