@@ -155,8 +155,11 @@ constexpr double kBelow = -0.4, kAbove = 1.3;
 
 void AddTextBox(Box& box, const OcsAxes& axes, const Text& text) {
   double angle = text.rotation * kPi / 180;
-  Vec3 dir = OcsToWorld(axes, {std::cos(angle), std::sin(angle), 0});
-  Vec3 up = OcsToWorld(axes, {-std::sin(angle), std::cos(angle), 0});
+  // Most texts are not turned: cos 0 is 1 and sin of either zero is that zero.
+  const double cos = angle == 0 ? 1.0 : std::cos(angle);
+  const double sin = angle == 0 ? angle : std::sin(angle);
+  Vec3 dir = OcsToWorld(axes, {cos, sin, 0});
+  Vec3 up = OcsToWorld(axes, {-sin, cos, 0});
   double h = text.height;
   double w =
       h * text.widthFactor * static_cast<double>(std::max<std::size_t>(1, CodePoints(text.text)));
