@@ -64,8 +64,8 @@ class ObjectGeometry : public host::IGeometry {
 };
 
 // Kinds measured from the entity itself in about the time a query takes anyway and
-// without allocating, so not worth keeping a shape for; text boxes keep their corners
-// instead (TextBoxObject).
+// without allocating, so not worth keeping a shape for; MTEXT boxes keep their corners
+// instead (MTextBoxObject).
 bool MeasuredWhenAsked(const dxf::EntityData& data) {
   return dxf::Holds<dxf::Line>(data) || dxf::Holds<dxf::Point>(data) ||
          dxf::Holds<dxf::Arc>(data) || dxf::Holds<dxf::Circle>(data) ||
@@ -81,8 +81,11 @@ ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model,
   if (dxf::Holds<dxf::Point>(entity->data)) {
     return std::make_shared<PointObject>(model, std::move(entity));
   }
-  if (dxf::Holds<dxf::Text>(entity->data) || dxf::Holds<dxf::MText>(entity->data)) {
+  if (dxf::Holds<dxf::Text>(entity->data)) {
     return std::make_shared<TextBoxObject>(model, std::move(entity));
+  }
+  if (dxf::Holds<dxf::MText>(entity->data)) {
+    return std::make_shared<MTextBoxObject>(model, std::move(entity));
   }
   if (!MeasuredWhenAsked(entity->data)) {
     return std::make_shared<ShapedObject>(model, std::move(entity));
@@ -362,12 +365,17 @@ double PointObject::y() {
   return dxf::Get<dxf::Point>(Data()).position.y;
 }
 
-TextBoxObject::TextBoxObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity)
-    : EntityObject(std::move(model), std::move(entity)), corners_(TextBox(Data())) {}
+std::array<Vec2, 4> TextBoxObject::Corners() const { return TextBox(Data()); }
 
-Box TextBoxObject::Bounds(int /*depth*/) const { return BoxBounds(corners_); }
+Box TextBoxObject::Bounds(int /*depth*/) const { return BoxBounds(Corners()); }
 
-double TextBoxObject::DistanceTo(Vec2 p, int /*depth*/) const { return DistanceToBox(corners_, p); }
+double TextBoxObject::DistanceTo(Vec2 p, int /*depth*/) const {
+  return DistanceToBox(Corners(), p);
+}
+
+MTextBoxObject::MTextBoxObject(std::weak_ptr<Model> model,
+                               std::shared_ptr<const dxf::Entity> entity)
+    : TextBoxObject(std::move(model), std::move(entity)), corners_(TextBox(Data())) {}
 
 void TextBoxObject::GetOrigin(double& x, double& y, double& z) {
   Enter(u"GetOrigin");

@@ -102,7 +102,7 @@ using ObjectPtr = std::shared_ptr<ObjectBase>;
 // placed as a piece of a composite, or with its attribute-set XDATA taken out. Only the
 // kinds that are costly to measure keep their measured shape (ShapedObject); lines,
 // points, arcs, circles, ellipses and polylines are measured from the entity when asked,
-// and text boxes keep only their corners.
+// TEXT boxes are worked out when asked and MTEXT boxes keep only their corners.
 class EntityObject : public ObjectBase {
  public:
   // The entity must lie in the world XY plane (WorldEntity).
@@ -148,13 +148,27 @@ class PointObject : public EntityObject {
   double y() override;
 };
 
+// A TEXT or MTEXT. A TEXT's box is worked out when asked, from a few numbers and the
+// length of its text; an MTEXT's, which takes its paragraphs apart, once
+// (MTextBoxObject).
 class TextBoxObject : public EntityObject {
  public:
-  TextBoxObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
+  using EntityObject::EntityObject;
   Box Bounds(int depth) const override;
   double DistanceTo(Vec2 p, int depth) const override;
   void GetOrigin(double& x, double& y, double& z) override;
   host::String Text() override;
+
+ protected:
+  virtual std::array<Vec2, 4> Corners() const;
+};
+
+class MTextBoxObject : public TextBoxObject {
+ public:
+  MTextBoxObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
+
+ protected:
+  std::array<Vec2, 4> Corners() const override { return corners_; }
 
  private:
   std::array<Vec2, 4> corners_;

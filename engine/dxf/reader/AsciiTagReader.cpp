@@ -22,10 +22,19 @@ std::string_view Trimmed(std::string_view s) {
 
 class AsciiTagReader final : public TagReader {
  public:
-  AsciiTagReader(ByteInput& input, std::string name)
+  // `atStart`: the input stands at the start of the file, where a byte-order mark may be.
+  AsciiTagReader(ByteInput& input, std::string name, bool atStart)
       : TagReader(std::move(name), false), input_(input) {
-    if (input_.Peek(3) == "\xEF\xBB\xBF") input_.Skip(3);
+    if (atStart && input_.Peek(3) == "\xEF\xBB\xBF") input_.Skip(3);
   }
+
+  std::string_view SplittableBytes() const override {
+    return whole_ ? input_.All() : std::string_view();
+  }
+  std::unique_ptr<TagReader> ReaderOver(ByteInput& input) const override {
+    return std::make_unique<AsciiTagReader>(input, name(), false);
+  }
+  std::uint64_t LinesRead() const override { return lineNumber_; }
 
  protected:
   bool ReadTag(Tag& tag) override {
@@ -35,6 +44,13 @@ class AsciiTagReader final : public TagReader {
 
   std::uint64_t EndPosition() const override { return lineNumber_; }
   std::uint64_t BytesRead() const override { return input_.offset(); }
+  void Resume(std::uint64_t offset, std::uint64_t lines, Tag& tag) override {
+    input_.MoveToOffset(offset);
+    lineNumber_ += lines;
+    // A tag taken over ends with its value's line, which follows its code's.
+    tag.valuePosition = lineNumber_;
+    tag.position = lineNumber_ - 1;
+  }
 
  private:
   // The common form of a tag, read straight from the bytes in memory: a group code
@@ -139,7 +155,7 @@ class AsciiTagReader final : public TagReader {
 }  // namespace
 
 std::unique_ptr<TagReader> MakeAsciiTagReader(ByteInput& input, std::string name) {
-  return std::make_unique<AsciiTagReader>(input, std::move(name));
+  return std::make_unique<AsciiTagReader>(input, std::move(name), true);
 }
 
 }  // namespace dxf::reader

@@ -35,6 +35,22 @@ class BinaryTagReader final : public TagReader {
     input_.Skip(kBinarySentinel.size());
     twoByteCodes_ = UsesTwoByteCodes(input_);
   }
+  // A reader of the same form from the tag where `input` stands.
+  BinaryTagReader(ByteInput& input, const BinaryTagReader& like)
+      : TagReader(like.name(), true),
+        input_(input),
+        valueTypes_(like.valueTypes_),
+        twoByteCodes_(like.twoByteCodes_) {}
+
+  // Drawings with one-byte codes (R12 and before) are rare in binary: only the
+  // two-byte form is read in parts.
+  std::string_view SplittableBytes() const override {
+    return whole_ && twoByteCodes_ ? input_.All() : std::string_view();
+  }
+  std::unique_ptr<TagReader> ReaderOver(ByteInput& input) const override {
+    return std::make_unique<BinaryTagReader>(input, *this);
+  }
+  std::uint64_t LinesRead() const override { return 0; }
 
  protected:
   bool ReadTag(Tag& tag) override {
@@ -44,6 +60,11 @@ class BinaryTagReader final : public TagReader {
 
   std::uint64_t EndPosition() const override { return input_.offset(); }
   std::uint64_t BytesRead() const override { return input_.offset(); }
+  // Offsets are counted from the start of the file by every reader over it.
+  void Resume(std::uint64_t offset, std::uint64_t, Tag& tag) override {
+    input_.MoveToOffset(offset);
+    valueStart_ = tag.valuePosition;
+  }
 
  private:
   static const std::array<ValueType, kMaxGroupCode + 1>& ValueTypes() {

@@ -87,6 +87,7 @@ void ReadEntitiesSection(ReadContext& ctx) {
   // its entities took (ReadEntityList), so it grows once or twice, not by doubling.
   constexpr std::uint64_t kSmallEntityBytes = 256, kFirstRoom = 2048;
   auto& entities = ctx.drawing.entities;
+  if (ReadEntitiesInParts(ctx, entities)) return;
   if (entities.empty()) {
     entities.reserve(static_cast<std::size_t>(
         std::min<std::uint64_t>(ctx.inputSize / kSmallEntityBytes, kFirstRoom)));

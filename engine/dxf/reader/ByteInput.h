@@ -45,6 +45,9 @@ class ByteInput {
   std::string_view Rest() const { return {data_ + pos_, size_ - pos_}; }
   // Consumes the bytes up to `next`, a position inside Rest().
   void MoveTo(const char* next) { pos_ = static_cast<std::size_t>(next - data_); }
+  // All of the input, read or not, and a move to any offset of it; when whole().
+  std::string_view All() const { return {data_, size_}; }
+  void MoveToOffset(std::uint64_t offset) { pos_ = static_cast<std::size_t>(offset); }
 
  private:
   // Makes at least `need` bytes available unless the input ends; false when no

@@ -38,15 +38,55 @@ void Grow(ReadContext& ctx, std::vector<Entity>& list, std::uint64_t startOffset
   list.reserve(list.size() + std::max<std::size_t>(more, list.size() / 4 + 64));
 }
 
-}  // namespace
+// Where ReadEntities puts what it reads: the end of a list, which grows as it fills.
+class ListEnd {
+ public:
+  ListEnd(ReadContext& ctx, std::vector<Entity>& list, bool growFromRest)
+      : ctx_(ctx),
+        list_(list),
+        growFromRest_(growFromRest),
+        startOffset_(ctx.tags.BytesRead()),
+        startCount_(list.size()) {}
+  // Built where it is kept, so that an entity taken is never moved.
+  Entity* Add() {
+    if (growFromRest_ && list_.size() == list_.capacity())
+      Grow(ctx_, list_, startOffset_, startCount_);
+    return &list_.emplace_back();
+  }
+  void TakeBack() { list_.pop_back(); }
 
-void ReadEntityList(ReadContext& ctx, std::vector<Entity>* into, EntitySpace space,
-                    std::string_view end, bool growFromRest) {
-  while (ctx.code() != 0) ctx.Advance();
-  const std::uint64_t startOffset = ctx.tags.BytesRead();
-  const std::size_t startCount = into != nullptr ? into->size() : 0;
+ private:
+  ReadContext& ctx_;
+  std::vector<Entity>& list_;
+  bool growFromRest_;
+  std::uint64_t startOffset_;
+  std::size_t startCount_;
+};
+
+// The same into entities made beforehand; null when they are used up.
+class Slots {
+ public:
+  Slots(Entity* first, std::size_t count) : next_(first), end_(first + count) {}
+  Entity* Add() { return next_ != end_ ? next_++ : nullptr; }
+  // An entity left out leaves its slot as it was made.
+  void TakeBack() { *--next_ = Entity(); }
+  Entity* next() const { return next_; }
+
+ private:
+  Entity* next_;
+  Entity* end_;
+};
+
+// The loop of ReadEntityList; with `stopAt`, it stops before the first entity whose
+// (0, kind) tag ends at or after that byte. How it stopped: at a tag that ends at
+// `stopAt`, at (0, `end`), or neither (past `stopAt`, or out of slots).
+template <class Into>
+PartEnd ReadEntities(ReadContext& ctx, Into* into, EntitySpace space, std::string_view end,
+                     std::uint64_t stopAt) {
   std::string kind;
   while (!ctx.IsMarker(end)) {
+    if (stopAt != 0 && ctx.tags.BytesRead() >= stopAt)
+      return ctx.tags.BytesRead() == stopAt ? PartEnd::AtStop : PartEnd::Astray;
     kind = ctx.tags.Text();
     if (IsStructuralMarker(kind)) {
       if (kind == "ENDBLK" || kind == "ENDTAB") ctx.tags.FailAtTag(kind + " without its opening");
@@ -66,19 +106,41 @@ void ReadEntityList(ReadContext& ctx, std::vector<Entity>* into, EntitySpace spa
       ++ctx.drawing.leftOut[kind];
       continue;
     }
-    // Built where it is kept, so that an entity taken is never moved; one left out
-    // is taken back. A ReadError on the way abandons the whole drawing.
-    if (growFromRest && into->size() == into->capacity()) Grow(ctx, *into, startOffset, startCount);
-    Entity& entity = into->emplace_back();
+    // One left out is taken back. A ReadError on the way abandons the whole drawing.
+    Entity* entity = into->Add();
+    if (entity == nullptr) return PartEnd::Astray;
     EntityFlags flags;
-    bool taken = reader(ctx, entity, flags);
+    bool taken = reader(ctx, *entity, flags);
     bool modelSpace =
         space == EntitySpace::Block || (space == EntitySpace::ModelSpace && !flags.paperSpace);
     if (!taken || !modelSpace) {
-      into->pop_back();
+      into->TakeBack();
       ++ctx.drawing.leftOut[kind];
     }
   }
+  return PartEnd::AtEnd;
+}
+
+}  // namespace
+
+void ReadEntityList(ReadContext& ctx, std::vector<Entity>* into, EntitySpace space,
+                    std::string_view end, bool growFromRest) {
+  while (ctx.code() != 0) ctx.Advance();
+  if (into == nullptr) {
+    ReadEntities<ListEnd>(ctx, nullptr, space, end, 0);
+    return;
+  }
+  ListEnd listEnd(ctx, *into, growFromRest);
+  ReadEntities(ctx, &listEnd, space, end, 0);
+}
+
+PartEnd ReadEntityListPart(ReadContext& ctx, Entity* slots, std::size_t& count,
+                           std::uint64_t stopAt) {
+  while (ctx.code() != 0) ctx.Advance();
+  Slots into(slots, count);
+  const PartEnd end = ReadEntities(ctx, &into, EntitySpace::ModelSpace, "ENDSEC", stopAt);
+  count = static_cast<std::size_t>(into.next() - slots);
+  return end;
 }
 
 }  // namespace dxf::reader

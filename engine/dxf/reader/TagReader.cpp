@@ -137,6 +137,18 @@ void TagReader::FailAtTag(const std::string& what) const { FailAt(tag_.position,
 void TagReader::FailAtValue(const std::string& what) const { FailAt(tag_.valuePosition, what); }
 void TagReader::FailAtEnd(const std::string& what) const { FailAt(EndPosition(), what); }
 
+void TagReader::ContinueFrom(const TagReader& other, std::uint64_t lines) {
+  const Tag& from = other.tag_;
+  const auto at = reinterpret_cast<std::uintptr_t>(from.text.data());
+  const auto storage = reinterpret_cast<std::uintptr_t>(from.storage.data());
+  const bool inStorage = at >= storage && at - storage <= from.storage.size();
+  tag_ = from;
+  // A value gathered in the other reader's storage must not be viewed there.
+  if (!from.text.empty() && inStorage)
+    tag_.text = std::string_view(tag_.storage).substr(at - storage, from.text.size());
+  Resume(other.BytesRead(), lines, tag_);
+}
+
 std::unique_ptr<TagReader> OpenTagReader(ByteInput& input, std::string name) {
   if (input.Peek(kBinarySentinel.size()) == kBinarySentinel)
     return MakeBinaryTagReader(input, std::move(name));

@@ -78,11 +78,26 @@ class TagReader {
   // "FILE: line N" or "FILE: byte offset N" for the current tag.
   std::string PlaceOfTag() const { return Place(tag_.position); }
 
+  // For reading stretches of one drawing side by side. The whole input, when it is in
+  // memory and a tag can be told from its bytes anywhere in it (text, or binary with
+  // two-byte group codes); else empty.
+  virtual std::string_view SplittableBytes() const = 0;
+  // A reader of the same form over `input`, which holds the same bytes and stands at
+  // the start of a tag; its lines count from there.
+  virtual std::unique_ptr<TagReader> ReaderOver(ByteInput& input) const = 0;
+  // Lines read so far (text); 0 for binary.
+  virtual std::uint64_t LinesRead() const = 0;
+  // Goes on from where `other`, a reader from ReaderOver, stands, as if this reader
+  // had read what it did: its current tag becomes this one's, `lines` further on.
+  void ContinueFrom(const TagReader& other, std::uint64_t lines);
+
  protected:
   TagReader(std::string name, bool binary) : name_(std::move(name)), binary_(binary) {}
   virtual bool ReadTag(Tag& tag) = 0;
   // Where the input ended: the last line, or the size in bytes.
   virtual std::uint64_t EndPosition() const = 0;
+  // Moves the input to `offset`, `lines` further on, and gives `tag` its place there.
+  virtual void Resume(std::uint64_t offset, std::uint64_t lines, Tag& tag) = 0;
   std::string Place(std::uint64_t position) const;
   [[noreturn]] void FailAt(std::uint64_t position, const std::string& what) const;
 

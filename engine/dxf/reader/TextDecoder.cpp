@@ -140,7 +140,14 @@ TextDecoder::Converter TextDecoder::Open(const std::string& icuName) {
   return converter;
 }
 
+void TextDecoder::ConfigureLike(const TextDecoder& other) {
+  if (other.configured_) Configure(other.configuredVersion_, other.configuredCodepage_);
+}
+
 bool TextDecoder::Configure(std::string_view version, std::string_view codepage) {
+  configured_ = true;
+  configuredVersion_ = version;
+  configuredCodepage_ = codepage;
   utf8_ = IsUtf8Version(version);
   mainIsJohab_ = false;
   if (utf8_) {

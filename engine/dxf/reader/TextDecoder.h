@@ -33,6 +33,9 @@ class TextDecoder {
   // Chooses the decoding for a drawing. False when the code page is not known;
   // windows-1252 (the common default) is used then.
   bool Configure(std::string_view version, std::string_view codepage);
+  // Decodes as `other` does, so that parts of one drawing can be read side by side;
+  // the count of replacements starts at zero.
+  void ConfigureLike(const TextDecoder& other);
   bool utf8() const { return utf8_; }
 
   std::string Decode(std::string_view raw, Escapes escapes = Escapes::Plain);
@@ -77,6 +80,9 @@ class TextDecoder {
   Converter korean_;  // KS X 1001 for the symbols and Hanja of Johab
   std::map<int, Converter> multibyte_;
   std::size_t replacements_ = 0;
+  // What Configure was last given, for ConfigureLike.
+  bool configured_ = false;
+  std::string configuredVersion_, configuredCodepage_;
 };
 
 // Version strings "AC1021" and later are R2007 and later.
