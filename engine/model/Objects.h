@@ -26,7 +26,7 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   explicit ObjectBase(std::weak_ptr<Model> model);
 
   std::int32_t Type() override;
-  host::String Layer() override;
+  const host::String& Layer() override;
   // Raises 5 for an object without geometry (an empty group).
   void Range(double& xmin, double& ymin, double& xmax, double& ymax) override;
   host::GeometryPtr GetGeometry() override;
@@ -44,7 +44,7 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
 
   // The engine's own side: no fault plan, no host errors but for broken blocks.
   virtual std::int32_t Kind() const = 0;
-  virtual host::String LayerName() const = 0;
+  virtual const host::String& LayerName() const = 0;
   // Empty box / infinity when there is no geometry. `depth` guards against blocks that
   // contain themselves.
   virtual Box Bounds(int depth = 0) const = 0;
@@ -115,7 +115,7 @@ class EntityObject : public ObjectBase {
   // The entity must lie in the world XY plane (WorldEntity).
   EntityObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
   std::int32_t Kind() const override;
-  host::String LayerName() const override;
+  const host::String& LayerName() const override;
   Box Bounds(int depth) const override;
   double DistanceTo(Vec2 p, int depth) const override;
   // The entity with the XDATA that is not attribute sets.
@@ -191,7 +191,7 @@ class GroupObject : public ObjectBase {
 
   std::int32_t Kind() const override;
   // The members' common layer; "0" when they differ or there are none.
-  host::String LayerName() const override;
+  const host::String& LayerName() const override;
   Box Bounds(int depth) const override;
   double DistanceTo(Vec2 p, int depth) const override;
 
@@ -202,6 +202,7 @@ class GroupObject : public ObjectBase {
  private:
   std::string name_;
   std::vector<ObjectPtr> members_;
+  mutable host::String layerName_;  // what LayerName last found
 };
 
 // A block reference (INSERT, MINSERT): the block's pieces placed by the insert and,
@@ -215,7 +216,7 @@ class CompositeObject : public ObjectBase {
   host::DrawingObjectPtr Convert() override;
 
   std::int32_t Kind() const override;
-  host::String LayerName() const override;
+  const host::String& LayerName() const override;
   Box Bounds(int depth) const override;
   double DistanceTo(Vec2 p, int depth) const override;
 
