@@ -3,8 +3,8 @@
 # empty drawing and of the bundled example, of `limner --help`, and of `true` beside
 # them (what any process costs here). A batch run loads neither the window toolkit nor
 # the picture renderer nor the line editor; the library count shows it stays that way.
-# Then, per extraction, the durable syncs (strace) and the SQL statements prepared
-# (counted by a small preloaded library; needs cc).
+# Then, per extraction, the durable syncs (strace), the SQL statements prepared
+# (counted by a small preloaded library; needs cc), the system calls and the page faults.
 # Usage: bench/process_start.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -73,7 +73,16 @@ counts() {
     COUNT_FILE=$work/count LD_PRELOAD=$work/count.so "$@" >/dev/null 2>&1 || true
     prepares=$(cat "$work/count" 2>/dev/null || echo -)
   fi
-  echo "$syncs durable syncs, $prepares statements prepared"
+  # What a start costs beyond its instructions: each call and each first touch of a
+  # page (a page fault) is a trip into the kernel.
+  local calls faults=-
+  calls=$(strace -f -qq -o "$work/calls" "$@" >/dev/null 2>&1
+    grep -vc -e '+++' -e '---' "$work/calls" || true)
+  if [[ -x /usr/bin/time ]]; then
+    /usr/bin/time -f %R -o "$work/faults" "$@" >/dev/null 2>&1 || true
+    faults=$(tail -n 1 "$work/faults")
+  fi
+  echo "$syncs durable syncs, $prepares statements prepared, $calls system calls, $faults page faults"
 }
 if command -v strace >/dev/null; then
   echo "extract empty, per run:        $(counts "$limner" extract "$work/empty.dxf" --batch -o "$work/empty.sym")"

@@ -103,7 +103,9 @@ platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& p
   Registered registered = LookUpRegistered(progId);
   auto clsid = registered.Usable();
   const std::optional<std::string> previous = registered.path;
-  if (!clsid || SamePathText(previous.value_or("")) != ours) {
+  // The path registered is nearly always the one this program wrote, already in the
+  // form SamePathText gives: equal text needs no second walk through the file system.
+  if (!clsid || (previous != ours && SamePathText(previous.value_or("")) != ours)) {
     if (!std::filesystem::exists(ours)) {
       throw std::runtime_error("the command library " + ours +
                                " is missing; reinstall limner or set LIMNER_LIBRARY");

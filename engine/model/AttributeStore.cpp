@@ -15,45 +15,42 @@ constexpr std::int32_t kErrDuplicateKey = 457;
 
 }  // namespace
 
-Attribute::Attribute(FaultContext context, host::String setName, host::String name,
+Attribute::Attribute(std::shared_ptr<const AttributeSetInfo> set, host::String name,
                      std::int32_t type)
-    : context_(std::move(context)),
-      setName_(std::move(setName)),
-      name_(std::move(name)),
-      type_(type),
-      value_(DefaultValue(type)) {}
+    : set_(std::move(set)), name_(std::move(name)), type_(type), value_(DefaultValue(type)) {}
 
 host::Variant Attribute::Value() {
-  context_.Check(u"Value", FaultLevel::Attribute, &setName_, &name_);
+  set_->context.Check(u"Value", FaultLevel::Attribute, &set_->name, &name_);
   return value_;
 }
 
 void Attribute::Value(const host::Variant& value) {
-  context_.Check(u"Value", FaultLevel::Attribute, &setName_, &name_);
+  set_->context.Check(u"Value", FaultLevel::Attribute, &set_->name, &name_);
   value_ = CoerceTo(value, type_);
 }
 
 AttributeSet::AttributeSet(FaultContext context, host::String name)
-    : context_(std::move(context)), name_(std::move(name)) {}
+    : info_(std::make_shared<const AttributeSetInfo>(
+          AttributeSetInfo{std::move(context), std::move(name)})) {}
 
 std::int32_t AttributeSet::Count() {
-  context_.Check(u"Count", FaultLevel::AttributeSet, &name_);
+  info_->context.Check(u"Count", FaultLevel::AttributeSet, &info_->name);
   return static_cast<std::int32_t>(attributes_.size());
 }
 
 host::AttributePtr AttributeSet::Item(const host::String& name) {
-  context_.Check(u"Item", FaultLevel::AttributeSet, &name_, &name);
+  info_->context.Check(u"Item", FaultLevel::AttributeSet, &info_->name, &name);
   return Find(name);
 }
 
 host::AttributePtr AttributeSet::Item(std::int32_t position) {
-  context_.Check(u"Item", FaultLevel::AttributeSet, &name_);
+  info_->context.Check(u"Item", FaultLevel::AttributeSet, &info_->name);
   if (position < 1 || position > static_cast<std::int32_t>(attributes_.size())) return nullptr;
   return attributes_[static_cast<std::size_t>(position - 1)];
 }
 
 host::AttributePtr AttributeSet::Add(const host::String& name, std::int32_t typeCode) {
-  context_.Check(u"Add", FaultLevel::AttributeSet, &name_, &name);
+  info_->context.Check(u"Add", FaultLevel::AttributeSet, &info_->name, &name);
   if (!IsAttributeTypeCode(typeCode)) {
     throw host::HostError(platform::kErrInvalidArgument, kDrawingErrorSource,
                           u"Invalid procedure call or argument");
@@ -70,7 +67,7 @@ std::shared_ptr<Attribute> AttributeSet::Find(const host::String& name) const {
 }
 
 std::shared_ptr<Attribute> AttributeSet::Append(const host::String& name, std::int32_t typeCode) {
-  attributes_.push_back(std::make_shared<Attribute>(context_, name_, name, typeCode));
+  attributes_.push_back(std::make_shared<Attribute>(info_, name, typeCode));
   return attributes_.back();
 }
 

@@ -11,9 +11,16 @@
 // data model stores them.
 namespace engine {
 
+// What a set shares with its attributes: whom each operation asks first, and the set's
+// name. An object may carry many attributes, each of which would otherwise hold both.
+struct AttributeSetInfo {
+  FaultContext context;
+  host::String name;
+};
+
 class Attribute : public host::IAttribute {
  public:
-  Attribute(FaultContext context, host::String setName, host::String name, std::int32_t type);
+  Attribute(std::shared_ptr<const AttributeSetInfo> set, host::String name, std::int32_t type);
   host::String Name() override { return name_; }
   std::int32_t TypeCode() override { return type_; }
   host::Variant Value() override;
@@ -26,8 +33,8 @@ class Attribute : public host::IAttribute {
   void Store(host::Variant value) { value_ = std::move(value); }
 
  private:
-  FaultContext context_;
-  host::String setName_, name_;
+  std::shared_ptr<const AttributeSetInfo> set_;
+  host::String name_;
   std::int32_t type_;
   host::Variant value_;
 };
@@ -35,7 +42,7 @@ class Attribute : public host::IAttribute {
 class AttributeSet : public host::IAttributeSet {
  public:
   AttributeSet(FaultContext context, host::String name);
-  host::String Name() override { return name_; }
+  host::String Name() override { return info_->name; }
   std::int32_t Count() override;
   host::AttributePtr Item(const host::String& name) override;
   host::AttributePtr Item(std::int32_t position) override;
@@ -43,14 +50,13 @@ class AttributeSet : public host::IAttributeSet {
   // in the set.
   host::AttributePtr Add(const host::String& name, std::int32_t typeCode) override;
 
-  const host::String& NameRef() const { return name_; }
+  const host::String& NameRef() const { return info_->name; }
   const std::vector<std::shared_ptr<Attribute>>& Attributes() const { return attributes_; }
   std::shared_ptr<Attribute> Find(const host::String& name) const;
   std::shared_ptr<Attribute> Append(const host::String& name, std::int32_t typeCode);
 
  private:
-  FaultContext context_;
-  host::String name_;
+  std::shared_ptr<const AttributeSetInfo> info_;  // shared with its attributes
   std::vector<std::shared_ptr<Attribute>> attributes_;
 };
 

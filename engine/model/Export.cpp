@@ -63,7 +63,9 @@ class SymbolWriter {
   std::size_t WriteEntity(Source&& source, const ObjectBase& object) {
     auto sets = ToXData(object.Sets());
     dxf::Entity& entity = out_.entities.emplace_back(std::forward<Source>(source));
-    if (!sets.empty()) {
+    if (entity.common.xdata.empty()) {
+      entity.common.xdata = std::move(sets);  // the sets whole: there is nothing they replace
+    } else if (!sets.empty()) {
       std::erase_if(entity.common.xdata.Edit(), [&](const dxf::XDataApp& app) {
         return std::any_of(sets.begin(), sets.end(),
                            [&](const dxf::XDataApp& s) { return s.name == app.name; });

@@ -42,7 +42,9 @@ struct Affine2 {
   static Affine2 Translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
   static Affine2 Translation(Vec2 v) { return Translation(v.x, v.y); }
   static Affine2 Rotation(double radians) {
-    const double co = std::cos(radians), si = std::sin(radians);
+    // Most rotations are none: cos 0 is 1 and sin of either zero is that zero.
+    const double co = radians == 0 ? 1.0 : std::cos(radians);
+    const double si = radians == 0 ? radians : std::sin(radians);
     return {co, -si, si, co, 0, 0};
   }
   static Affine2 Scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
@@ -63,6 +65,20 @@ struct Affine2 {
   }
 };
 
+// std::fmin and std::fmax as the C library gives them (of equal values the second, a
+// NaN ignored), inline: a box is grown by every point of every measurement, and the
+// call costs more than the comparison.
+inline double Least(double x, double y) {
+  if (x < y) return x;
+  if (y <= x) return y;
+  return std::fmin(x, y);
+}
+inline double Most(double x, double y) {
+  if (x > y) return x;
+  if (y >= x) return y;
+  return std::fmax(x, y);
+}
+
 struct Box {
   double xmin = std::numeric_limits<double>::infinity();
   double ymin = std::numeric_limits<double>::infinity();
@@ -71,10 +87,10 @@ struct Box {
 
   bool Empty() const { return xmin > xmax; }
   void Add(Vec2 p) {
-    xmin = std::fmin(xmin, p.x);
-    ymin = std::fmin(ymin, p.y);
-    xmax = std::fmax(xmax, p.x);
-    ymax = std::fmax(ymax, p.y);
+    xmin = Least(xmin, p.x);
+    ymin = Least(ymin, p.y);
+    xmax = Most(xmax, p.x);
+    ymax = Most(ymax, p.y);
   }
   void Add(const Box& other) {
     if (other.Empty()) return;

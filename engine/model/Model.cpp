@@ -207,7 +207,7 @@ void Model::SelectLayers(const std::vector<std::u16string>& layers) {
   MakeDeferredObjects();
   selection_->Clear();
   for (const auto& object : objects_) {
-    const host::String layer = EngineObject(object)->LayerName();
+    const host::String& layer = EngineObject(object)->LayerName();
     if (std::find(layers.begin(), layers.end(), layer) != layers.end()) selection_->Insert(object);
   }
 }

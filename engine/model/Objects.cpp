@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <string>
 #include <type_traits>
+#include <unordered_map>
 
 #include "engine/model/EntityShape.h"
 #include "engine/model/EntityTransform.h"
@@ -115,6 +118,35 @@ std::shared_ptr<const dxf::Entity> TakeAttributeSets(std::shared_ptr<const dxf::
   return std::make_shared<const dxf::Entity>(std::move(own));
 }
 
+// The host's form of a layer name, made once for each name the process meets and kept
+// for it: every walk of a selection asks every object its layer, and a drawing has
+// few layers. The last names this thread asked for are found without the lock.
+const host::String& HostLayerName(const std::string& layer) {
+  struct Recent {
+    std::string layer;
+    const host::String* name = nullptr;
+  };
+  constexpr std::size_t kRecent = 4;
+  thread_local std::array<Recent, kRecent> recent;
+  thread_local std::size_t replace = 0;
+  for (const Recent& r : recent) {
+    if (r.name && r.layer == layer) return *r.name;
+  }
+  static std::mutex mutex;
+  // Never freed, and reachable for the leak checker: the names outlive every object.
+  static auto* const names = new std::unordered_map<std::string, std::unique_ptr<host::String>>();
+  const host::String* name = nullptr;
+  {
+    const std::lock_guard lock(mutex);
+    auto& kept = (*names)[layer];
+    if (!kept) kept = std::make_unique<host::String>(platform::FromUtf8(layer));
+    name = kept.get();
+  }
+  recent[replace] = {layer, name};
+  replace = (replace + 1) % kRecent;
+  return *name;
+}
+
 }  // namespace
 
 ExpansionScope::ExpansionScope() : owner_(!expanding) {
@@ -132,13 +164,19 @@ ExpansionScope::~ExpansionScope() {
 
 ObjectBase::ObjectBase(std::weak_ptr<Model> model) : model_(std::move(model)) {}
 
+ObjectBase::Extras& ObjectBase::OwnExtras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
 engine::AttributeSets& ObjectBase::OwnSets() {
-  if (!sets_) sets_ = std::make_unique<engine::AttributeSets>(FaultContext{model_, this});
-  return *sets_;
+  Extras& extras = OwnExtras();
+  if (!extras.sets) extras.sets.emplace(FaultContext{model_, this});
+  return *extras.sets;
 }
 
 const engine::AttributeSets& ObjectBase::Sets() const {
-  if (sets_) return *sets_;
+  if (extras_ && extras_->sets) return *extras_->sets;
   static const engine::AttributeSets none{FaultContext{}};
   return none;
 }
@@ -153,7 +191,7 @@ std::int32_t ObjectBase::Type() {
   return Kind();
 }
 
-host::String ObjectBase::Layer() {
+const host::String& ObjectBase::Layer() {
   Enter(u"Layer");
   return LayerName();
 }
@@ -233,7 +271,7 @@ bool ObjectBase::EndPoints(Vec2& /*first*/, Vec2& /*second*/) const { return fal
 
 bool ObjectBase::InDrawing() const {
   if (topLevel_) return true;
-  const auto parent = parent_.lock();
+  const auto parent = Parent();
   return parent && parent->InDrawing();
 }
 
@@ -299,7 +337,7 @@ std::int32_t EntityObject::Kind() const {
       entity_->data);
 }
 
-host::String EntityObject::LayerName() const { return platform::FromUtf8(entity_->common.layer); }
+const host::String& EntityObject::LayerName() const { return HostLayerName(entity_->common.layer); }
 
 Box EntityObject::Bounds(int /*depth*/) const { return engine::Bounds(Measured()); }
 
@@ -390,13 +428,15 @@ void GroupObject::Ungroup() {
 
 std::int32_t GroupObject::Kind() const { return GroupType; }
 
-host::String GroupObject::LayerName() const {
-  if (members_.empty()) return u"0";
+const host::String& GroupObject::LayerName() const {
+  layerName_ = u"0";
+  if (members_.empty()) return layerName_;
   const host::String first = members_.front()->LayerName();
   for (const auto& m : members_) {
-    if (m->LayerName() != first) return u"0";
+    if (m->LayerName() != first) return layerName_;
   }
-  return first;
+  layerName_ = first;
+  return layerName_;
 }
 
 Box GroupObject::Bounds(int depth) const {
@@ -435,8 +475,8 @@ host::DrawingObjectPtr CompositeObject::Convert() {
 
 std::int32_t CompositeObject::Kind() const { return ConvertibleType; }
 
-host::String CompositeObject::LayerName() const {
-  return platform::FromUtf8(entity_->common.layer);
+const host::String& CompositeObject::LayerName() const {
+  return HostLayerName(entity_->common.layer);
 }
 
 Box CompositeObject::Bounds(int depth) const {

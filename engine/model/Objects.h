@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   explicit ObjectBase(std::weak_ptr<Model> model);
 
   std::int32_t Type() override;
-  host::String Layer() override;
+  const host::String& Layer() override;
   // Raises 5 for an object without geometry (an empty group).
   void Range(double& xmin, double& ymin, double& xmax, double& ymax) override;
   host::GeometryPtr GetGeometry() override;
@@ -43,7 +44,7 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
 
   // The engine's own side: no fault plan, no host errors but for broken blocks.
   virtual std::int32_t Kind() const = 0;
-  virtual host::String LayerName() const = 0;
+  virtual const host::String& LayerName() const = 0;
   // Empty box / infinity when there is no geometry. `depth` guards against blocks that
   // contain themselves.
   virtual Box Bounds(int depth = 0) const = 0;
@@ -64,18 +65,18 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
 
   // Where the object stands: at the top level of model space, in a group, or nowhere.
   bool InDrawing() const;
-  std::shared_ptr<GroupObject> Parent() const { return parent_.lock(); }
+  std::shared_ptr<GroupObject> Parent() const { return extras_ ? extras_->parent.lock() : nullptr; }
   void PlaceAtTop() {
     topLevel_ = true;
-    parent_.reset();
+    if (extras_) extras_->parent.reset();
   }
   void PlaceIn(const std::shared_ptr<GroupObject>& group) {
     topLevel_ = false;
-    parent_ = group;
+    OwnExtras().parent = group;
   }
   void Detach() {
     topLevel_ = false;
-    parent_.reset();
+    if (extras_) extras_->parent.reset();
   }
   bool TopLevel() const { return topLevel_; }
 
@@ -88,9 +89,15 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   std::weak_ptr<Model> model_;
 
  private:
-  // None until the first set. Handed out as a part of the object, which it names.
-  std::unique_ptr<engine::AttributeSets> sets_;
-  std::weak_ptr<GroupObject> parent_;
+  // What most objects never have: attribute sets (handed out as a part of the object,
+  // which they name) and a group that holds them.
+  struct Extras {
+    std::optional<engine::AttributeSets> sets;
+    std::weak_ptr<GroupObject> parent;
+  };
+  Extras& OwnExtras();
+
+  std::unique_ptr<Extras> extras_;  // none until the first set or group
   bool topLevel_ = false;
 };
 using ObjectPtr = std::shared_ptr<ObjectBase>;
@@ -108,7 +115,7 @@ class EntityObject : public ObjectBase {
   // The entity must lie in the world XY plane (WorldEntity).
   EntityObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
   std::int32_t Kind() const override;
-  host::String LayerName() const override;
+  const host::String& LayerName() const override;
   Box Bounds(int depth) const override;
   double DistanceTo(Vec2 p, int depth) const override;
   // The entity with the XDATA that is not attribute sets.
@@ -184,7 +191,7 @@ class GroupObject : public ObjectBase {
 
   std::int32_t Kind() const override;
   // The members' common layer; "0" when they differ or there are none.
-  host::String LayerName() const override;
+  const host::String& LayerName() const override;
   Box Bounds(int depth) const override;
   double DistanceTo(Vec2 p, int depth) const override;
 
@@ -195,6 +202,7 @@ class GroupObject : public ObjectBase {
  private:
   std::string name_;
   std::vector<ObjectPtr> members_;
+  mutable host::String layerName_;  // what LayerName last found
 };
 
 // A block reference (INSERT, MINSERT): the block's pieces placed by the insert and,
@@ -208,7 +216,7 @@ class CompositeObject : public ObjectBase {
   host::DrawingObjectPtr Convert() override;
 
   std::int32_t Kind() const override;
-  host::String LayerName() const override;
+  const host::String& LayerName() const override;
   Box Bounds(int depth) const override;
   double DistanceTo(Vec2 p, int depth) const override;
 

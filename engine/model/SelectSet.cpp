@@ -1,6 +1,7 @@
 #include "engine/model/SelectSet.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/model/FaultContext.h"
 #include "engine/model/TypeCodes.h"
@@ -20,6 +21,79 @@ class SelectSet::Enumerator : public host::ISelectSetEnumerator {
   std::uint64_t position_ = 0;  // sequence number of the last object met
   std::size_t hint_ = 0;        // where the next one stood when last looked for
 };
+
+std::size_t SelectSet::MemberTable::Home(const void* key) const {
+  // A drawing's objects are made one after another, so their addresses mostly rise in
+  // the order they join a set: slots that follow the address fill the table front to
+  // back instead of at random, which costs a cache miss per object. The address's high
+  // bits folded in keep objects of heaps far apart from landing on the same slots.
+  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 4;
+  h ^= h >> 20;
+  return static_cast<std::size_t>(h) & (slots_.size() - 1);
+}
+
+void SelectSet::MemberTable::Grow(std::size_t capacity) {
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+  for (const Slot& slot : old) {
+    if (slot.key == nullptr) continue;
+    std::size_t i = Home(slot.key);
+    while (slots_[i].key != nullptr) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = slot;
+  }
+}
+
+void SelectSet::MemberTable::Reserve(std::size_t count) {
+  std::size_t capacity = 16;
+  while (capacity < 2 * count) capacity *= 2;
+  if (capacity > slots_.size()) Grow(capacity);
+}
+
+bool SelectSet::MemberTable::Insert(const void* key, std::uint64_t sequence) {
+  if (2 * (size_ + 1) > slots_.size()) Grow(std::max<std::size_t>(16, 2 * slots_.size()));
+  std::size_t i = Home(key);
+  for (; slots_[i].key != nullptr; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i].key == key) return false;
+  }
+  slots_[i] = {key, sequence};
+  ++size_;
+  return true;
+}
+
+const std::uint64_t* SelectSet::MemberTable::Find(const void* key) const {
+  if (size_ == 0 || key == nullptr) return nullptr;
+  for (std::size_t i = Home(key); slots_[i].key != nullptr; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i].key == key) return &slots_[i].sequence;
+  }
+  return nullptr;
+}
+
+void SelectSet::MemberTable::Erase(const void* key) {
+  if (size_ == 0 || key == nullptr) return;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = Home(key);
+  while (slots_[hole].key != key) {
+    if (slots_[hole].key == nullptr) return;
+    hole = (hole + 1) & mask;
+  }
+  // Each slot after the hole, up to the next free one, moves into the hole unless its
+  // home lies between the hole and it: so no look up ever stops short of its key.
+  for (std::size_t next = (hole + 1) & mask; slots_[next].key != nullptr;
+       next = (next + 1) & mask) {
+    const std::size_t home = Home(slots_[next].key);
+    const bool staysPut =
+        hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+    if (staysPut) continue;
+    slots_[hole] = slots_[next];
+    hole = next;
+  }
+  slots_[hole] = {};
+  --size_;
+}
+
+void SelectSet::MemberTable::Clear() {
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  size_ = 0;
+}
 
 SelectSet::SelectSet(std::weak_ptr<Model> model) : model_(std::move(model)) {}
 
@@ -43,13 +117,13 @@ void SelectSet::Add(const host::DrawingObjectPtr& object) {
 }
 
 void SelectSet::Insert(const host::DrawingObjectPtr& object) {
-  if (!members_.try_emplace(object.get(), nextSequence_).second) return;
+  if (!members_.Insert(object.get(), nextSequence_)) return;
   entries_.push_back({nextSequence_++, object});
 }
 
 void SelectSet::Reserve(std::size_t count) {
   entries_.reserve(count);
-  members_.reserve(count);
+  members_.Reserve(count);
 }
 
 host::SelectSetEnumeratorPtr SelectSet::NewEnum() {
@@ -58,21 +132,21 @@ host::SelectSetEnumeratorPtr SelectSet::NewEnum() {
 }
 
 bool SelectSet::Contains(const host::IDrawingObject* object) const {
-  return members_.contains(object);
+  return members_.Find(object) != nullptr;
 }
 
 void SelectSet::Remove(const host::IDrawingObject* object) {
-  const auto found = members_.find(object);
-  if (found == members_.end()) return;
-  const auto at = std::lower_bound(entries_.begin(), entries_.end(), found->second,
+  const std::uint64_t* found = members_.Find(object);
+  if (found == nullptr) return;
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), *found,
                                    [](const Entry& e, std::uint64_t s) { return e.sequence < s; });
   entries_.erase(at);
-  members_.erase(found);
+  members_.Erase(object);
 }
 
 void SelectSet::Clear() {
   entries_.clear();
-  members_.clear();
+  members_.Clear();
 }
 
 std::vector<host::DrawingObjectPtr> SelectSet::Items() const {

@@ -171,12 +171,19 @@ Box Bounds(const Segment& s) {
 }
 
 Box Bounds(const CircularArc& arc) {
+  // The directions of the four quarters, worked out once: every arc asks for them.
+  static const std::array<Vec2, 4> kQuarters = [] {
+    std::array<Vec2, 4> quarters;
+    for (int quarter = 0; quarter < 4; ++quarter) quarters[quarter] = Polar(quarter * kPi / 2);
+    return quarters;
+  }();
   Box box;
   box.Add(arc.center + arc.radius * Polar(arc.start));
   box.Add(arc.center + arc.radius * Polar(arc.start + arc.sweep));
   for (int quarter = 0; quarter < 4; ++quarter) {
     const double angle = quarter * kPi / 2;
-    if (AngleOnSweep(angle, arc.start, arc.sweep)) box.Add(arc.center + arc.radius * Polar(angle));
+    if (AngleOnSweep(angle, arc.start, arc.sweep))
+      box.Add(arc.center + arc.radius * kQuarters[quarter]);
   }
   return box;
 }

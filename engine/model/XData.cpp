@@ -70,9 +70,13 @@ dxf::XDataValue Group(int code, T value) {
 
 std::vector<dxf::XDataApp> ToXData(const AttributeSets& sets) {
   std::vector<dxf::XDataApp> apps;
+  // Sized up front: every object of a symbol may carry sets, so room that doubling
+  // leaves unused adds up.
+  apps.reserve(sets.Sets().size());
   for (const auto& set : sets.Sets()) {
     dxf::XDataApp app;
     app.name = platform::ToUtf8(set->NameRef());
+    app.values.reserve(2 * set->Attributes().size());
     for (const auto& a : set->Attributes()) {
       app.values.push_back(Group(1000, platform::ToUtf8(a->NameRef())));
       const host::Variant& v = a->Stored();

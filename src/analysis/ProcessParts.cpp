@@ -32,7 +32,7 @@ void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects
   ReportingSelectionWalk walk(m_oRADApp, kProcedure);
   while (host::DrawingObjectPtr object = walk.Next()) {
     try {
-      const host::String layer = object->Layer();
+      const host::String& layer = object->Layer();
       if (layer == kPartNamesLayer) {
         // Leader lines share the layer; they are read by ProcessLeaders.
         if (object->Type() == host::TextBoxType) Append(partNameCount, partNameBoxes, object);

@@ -35,7 +35,7 @@ class FakeDrawingObject : public host::IDrawingObject {
   int convertCalls = 0;
 
   std::int32_t Type() override { return type; }
-  host::String Layer() override { return layer; }
+  const host::String& Layer() override { return layer; }
   host::GeometryPtr GetGeometry() override { return std::make_shared<FakeGeometry>(distance); }
   // A composite that the host cannot turn into a group.
   host::DrawingObjectPtr Convert() override {

@@ -14,6 +14,12 @@ void WriteBlocksSection(TagWriter& out, Plan& plan, const Drawing& drawing);
 // hold it as reactors.
 void WriteEntitiesSection(TagWriter& out, Plan& plan, const Drawing& drawing);
 
+// The model space entities in order, as WriteEntitiesSection writes them, formatted
+// `runLength` at a time by up to `workers` threads (1: on this one alone) and put out
+// in order; what is refused is the first refusal in order, as when written one by one.
+void WriteModelSpaceEntities(TagWriter& out, Plan& plan, const Drawing& drawing,
+                             std::size_t runLength, unsigned workers);
+
 // How many handles the two sections draw from the plan: one per block entity, and
 // those each entity draws for itself (EntityWriter::HandlesDrawn).
 std::size_t BlockAndEntityHandlesDrawn(const Drawing& drawing);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -31,6 +34,30 @@ Vec3 Unit(const Vec3& a) {
   return length > 0 ? Scale(a, 1 / length) : Vec3{1, 0, 0};
 }
 
+// Away from the ends of an arc by at least this (radians), an extreme of one coordinate
+// is never an extreme of another: the arc runs on past it to both sides.
+constexpr double kInterior = 1e-6;
+
+// An arc in a plane of x and y whose axes lie along them (u on x, v on y), moderate in
+// size and angle: at its extremes cos t or sin t is exactly +-1, so each extreme's own
+// coordinate is known without working out the point. Most arcs of a drawing are such.
+bool AlongAxes(const Vec3& center, const Vec3& u, const Vec3& v, double start, double sweep) {
+  const auto moderate = [](double a) { return std::fabs(a) < 1e300; };  // false for NaN
+  return u.y == 0 && u.z == 0 && v.x == 0 && v.z == 0 && u.x != 0 && v.y != 0 && moderate(u.x) &&
+         moderate(v.y) && moderate(center.x) && moderate(center.y) && moderate(center.z) &&
+         std::fabs(start) <= 8 && sweep >= 0 && sweep <= 7;
+}
+
+void AddX(Box& box, double x) {
+  box.lower.x = std::min(box.lower.x, x);
+  box.upper.x = std::max(box.upper.x, x);
+}
+
+void AddY(Box& box, double y) {
+  box.lower.y = std::min(box.lower.y, y);
+  box.upper.y = std::max(box.upper.y, y);
+}
+
 // center + u cos t + v sin t for t from `start` over `sweep` (radians, sweep > 0). The
 // extremes of each coordinate lie where its derivative vanishes: t = atan2(v, u) (+ pi).
 void AddEllipticArc(Box& box, const Vec3& center, const Vec3& u, const Vec3& v, double start,
@@ -40,14 +67,28 @@ void AddEllipticArc(Box& box, const Vec3& center, const Vec3& u, const Vec3& v, 
   };
   box.Add(at(start));
   box.Add(at(start + sweep));
+  const bool alongAxes = AlongAxes(center, u, v, start, sweep);
   const double uk[] = {u.x, u.y, u.z};
   const double vk[] = {v.x, v.y, v.z};
   for (int k = 0; k < 3; ++k) {
     double extreme = std::atan2(vk[k], uk[k]);
-    for (double t : {extreme, extreme + kPi}) {
+    for (int half = 0; half < 2; ++half) {
+      const double t = half == 0 ? extreme : extreme + kPi;
       double offset = std::fmod(t - start, 2 * kPi);
       if (offset < 0) offset += 2 * kPi;
-      if (offset <= sweep) box.Add(at(start + offset));
+      if (!(offset <= sweep)) continue;
+      if (alongAxes && offset >= kInterior && sweep - offset >= kInterior) {
+        // The extremes of y lie at +-pi/2, where sin t is +-1; those of x (and of z, which
+        // stays the centre's) at 0 and pi, where cos t is +-1. The other coordinates lie
+        // between those of the points around, so they are left out.
+        if (k == 1) {
+          AddY(box, center.y + v.y * ((half == 0) == (extreme > 0) ? 1.0 : -1.0));
+        } else {
+          AddX(box, center.x + u.x * ((half == 0) == (extreme == 0) ? 1.0 : -1.0));
+        }
+        continue;
+      }
+      box.Add(at(start + offset));
     }
   }
 }
@@ -117,8 +158,11 @@ constexpr double kBelow = -0.4, kAbove = 1.3;
 
 void AddTextBox(Box& box, const OcsAxes& axes, const Text& text) {
   double angle = text.rotation * kPi / 180;
-  Vec3 dir = OcsToWorld(axes, {std::cos(angle), std::sin(angle), 0});
-  Vec3 up = OcsToWorld(axes, {-std::sin(angle), std::cos(angle), 0});
+  // Most texts are not turned: cos 0 is 1 and sin of either zero is that zero.
+  const double cos = angle == 0 ? 1.0 : std::cos(angle);
+  const double sin = angle == 0 ? angle : std::sin(angle);
+  Vec3 dir = OcsToWorld(axes, {cos, sin, 0});
+  Vec3 up = OcsToWorld(axes, {-sin, cos, 0});
   double h = text.height;
   double w =
       h * text.widthFactor * static_cast<double>(std::max<std::size_t>(1, CodePoints(text.text)));
@@ -212,6 +256,11 @@ void AddHatch(Box& box, const OcsAxes& axes, const Hatch& hatch) {
     }
   }
 }
+
+// Entities fewer than this are measured on the calling thread: starting another costs
+// more than measuring them.
+constexpr std::size_t kLeastPart = 16384;
+constexpr unsigned kMostParts = 4;
 
 class ExtentsBuilder {
  public:
@@ -324,9 +373,40 @@ void Box::Add(const Box& other) {
 }
 
 Box DrawingExtents(const Drawing& drawing) {
-  ExtentsBuilder builder(drawing);
+  const ExtentsBuilder builder(drawing);
+  const std::vector<Entity>& entities = drawing.entities;
+  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1U, kMostParts);
+  const std::size_t parts = std::min<std::size_t>(cores, entities.size() / kLeastPart);
+  // A large drawing is measured in consecutive parts side by side, each with a builder
+  // of its own, and the parts' boxes are added in order. That is the box of adding the
+  // entities one by one: of equal values (0 and -0) the first met stays either way.
+  std::vector<Box> boxes(std::max<std::size_t>(parts, 1));
+  std::vector<std::exception_ptr> errors(boxes.size());
+  auto measure = [&](std::size_t part) {
+    try {
+      ExtentsBuilder own = builder;
+      const std::size_t begin = entities.size() * part / boxes.size();
+      const std::size_t end = entities.size() * (part + 1) / boxes.size();
+      for (std::size_t i = begin; i < end; ++i) boxes[part].Add(own.EntityBox(entities[i]));
+    } catch (...) {
+      errors[part] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  std::size_t started = 1;
+  try {
+    for (; started < boxes.size(); ++started) threads.emplace_back(measure, started);
+  } catch (const std::system_error&) {
+    // Fewer threads than parts: this one measures the rest.
+  }
+  measure(0);
+  for (std::size_t part = started; part < boxes.size(); ++part) measure(part);
+  for (auto& thread : threads) thread.join();
   Box box;
-  for (const Entity& entity : drawing.entities) box.Add(builder.EntityBox(entity));
+  for (std::size_t part = 0; part < boxes.size(); ++part) {
+    if (errors[part]) std::rethrow_exception(errors[part]);
+    box.Add(boxes[part]);
+  }
   return box;
 }
 

@@ -16,6 +16,8 @@ namespace dxf::writer {
 
 class HandleAllocator {
  public:
+  // `next` is the first handle to draw.
+  explicit HandleAllocator(Handle next = 1) : next_(next) {}
   Handle New() { return next_++; }
   // The first handle not used, for $HANDSEED.
   Handle next() const { return next_; }

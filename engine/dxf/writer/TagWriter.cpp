@@ -118,6 +118,19 @@ char* TagWriter::Room(std::size_t bytes) {
   return buffer_.data() + used_;
 }
 
+void TagWriter::Lines(std::string_view text) {
+  if (checking_ || text.empty()) return;
+  if (sink_ && text.size() >= kStreamBuffer) {
+    // Large enough to go on as it is, without a copy through the buffer.
+    Flush();
+    sink_(text);
+    return;
+  }
+  char* at = Room(text.size());
+  std::memcpy(at, text.data(), text.size());
+  Commit(at + text.size());
+}
+
 void TagWriter::Flush() {
   if (sink_ && used_ > 0) sink_(std::string_view(buffer_.data(), used_));
   if (sink_) used_ = 0;

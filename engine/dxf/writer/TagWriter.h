@@ -43,6 +43,10 @@ class TagWriter {
   void Point(int base, const Vec3& p);
   void Point2(int base, double x, double y);
 
+  // Text another writer of the same kind made (checked and whole lines), as it is.
+  void Lines(std::string_view text);
+  bool IsChecking() const { return checking_; }
+
   void Flush();
   const std::string& text() {
     buffer_.resize(used_);

@@ -76,6 +76,20 @@ void Detach(Database& d) {
   d.hasTables = false;
 }
 
+// The registry is a few pages. SQLite's reserves for each connection (a page cache of
+// twenty pages at once and 48 KB of small-allocation slots) are written through in full
+// when the connection opens, which costs a start more page faults than the registry
+// itself needs; without them SQLite allocates as it goes. Only possible before SQLite
+// starts: if something else in the process started it first, its settings stay.
+void ConfigureSqlite() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
+    return true;
+  }();
+  (void)configured;
+}
+
 // Makes `d` match the file that the environment names now. Tests and batch runs point
 // LIMNER_REGISTRY elsewhere between calls, and a file removed and made anew under the
 // same name is another database, so the file's identity is checked too.
@@ -96,6 +110,7 @@ void Attach(Database& d, Access access) {
     PrepareDatabaseFile(path);
     if (stat(path.c_str(), &info) != 0) throw Failure{ERROR_REGISTRY_IO_FAILED};
   }
+  ConfigureSqlite();
   sqlite3* db = nullptr;
   const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (result != SQLITE_OK) {

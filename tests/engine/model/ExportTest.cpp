@@ -191,7 +191,7 @@ TEST(ExportSymbol, KeepsUnitsAndTheLayersInUseButNotTheDrawingsProperties) {
 class ForeignObject : public host::IDrawingObject {
  public:
   std::int32_t Type() override { return host::LineType; }
-  host::String Layer() override { return u"0"; }
+  const host::String& Layer() override { return layer_; }
   void Range(double&, double&, double&, double&) override {}
   host::GeometryPtr GetGeometry() override { return nullptr; }
   host::DrawingObjectPtr Convert() override { return nullptr; }
@@ -205,6 +205,9 @@ class ForeignObject : public host::IDrawingObject {
   double y() override { return 0; }
   void GetOrigin(double&, double&, double&) override {}
   host::String Text() override { return {}; }
+
+ private:
+  host::String layer_ = u"0";
 };
 
 TEST(ExportSymbol, RefusesObjectsThatAreNotTheEngines) {

@@ -136,4 +136,37 @@ TEST(Selection, HelpersSelectTopLevelObjectsInDrawingOrder) {
   EXPECT_EQ(model->Selection()->Count(), 0);
 }
 
+// Many members, so that the set's table grows and its look ups run into each other;
+// taking members out in an order unlike the one they came in must keep every other
+// one found.
+TEST(Selection, KeepsManyMembersThroughRemovalsAndReturns) {
+  Builder b;
+  Objects all;
+  for (int i = 0; i < 3000; ++i) all.push_back(b.Point(u"P", i, 0));
+  const auto& model = b.model();
+  model->SelectAll();
+  auto& set = *model->Selection();
+  Objects expected;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (i % 3 == 1 || i % 7 == 0) {
+      set.Remove(all[i].get());
+    } else {
+      expected.push_back(all[i]);
+    }
+  }
+  for (std::size_t i = all.size(); i-- > 0;) {
+    if (i % 7 == 0) set.Insert(all[i]);  // back in, after the rest
+  }
+  for (std::size_t i = all.size(); i-- > 0;) {
+    if (i % 7 == 0) expected.push_back(all[i]);
+  }
+  set.Remove(all[1].get());  // not a member: nothing happens
+  EXPECT_EQ(set.Items(), expected);
+  for (std::size_t i = 0; i < all.size(); ++i)
+    EXPECT_EQ(set.Contains(all[i].get()), i % 3 != 1 || i % 7 == 0) << "object " << i;
+  set.Clear();
+  EXPECT_EQ(set.Count(), 0);
+  EXPECT_FALSE(set.Contains(all[0].get()));
+}
+
 }  // namespace

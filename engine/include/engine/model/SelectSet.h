@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "host/SelectSet.h"
@@ -34,6 +33,30 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
 
  private:
   class Enumerator;
+  // The members and the sequence each was added under, by open addressing over one
+  // array: filling a set from a whole drawing allocates nothing per object, and a look
+  // up touches one or two neighbouring slots.
+  class MemberTable {
+   public:
+    // False when `key` is a member already.
+    bool Insert(const void* key, std::uint64_t sequence);
+    const std::uint64_t* Find(const void* key) const;
+    void Erase(const void* key);
+    void Clear();
+    void Reserve(std::size_t count);
+
+   private:
+    struct Slot {
+      const void* key = nullptr;  // none: free
+      std::uint64_t sequence = 0;
+    };
+    std::size_t Home(const void* key) const;
+    void Grow(std::size_t capacity);
+
+    std::vector<Slot> slots_;  // a power of two of them, at most half in use
+    std::size_t size_ = 0;
+  };
+
   struct Entry {
     std::uint64_t sequence;
     host::DrawingObjectPtr object;
@@ -45,7 +68,7 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
 
   std::weak_ptr<Model> model_;
   std::vector<Entry> entries_;  // ascending sequence
-  std::unordered_map<const host::IDrawingObject*, std::uint64_t> members_;
+  MemberTable members_;
   std::uint64_t nextSequence_ = 1;
 };
 

@@ -26,7 +26,8 @@ using DrawingObjectPtr = std::shared_ptr<IDrawingObject>;
 class IDrawingObject : public platform::Object {
  public:
   virtual std::int32_t Type() = 0;
-  virtual String Layer() = 0;
+  // Valid while the object lives and is not asked again.
+  virtual const String& Layer() = 0;
   virtual void Range(double& xmin, double& ymin, double& xmax, double& ymax) = 0;
   virtual GeometryPtr GetGeometry() = 0;
   // Composite objects: a new group of the pieces, placed in the drawing.
