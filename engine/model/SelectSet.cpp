@@ -23,11 +23,12 @@ class SelectSet::Enumerator : public host::ISelectSetEnumerator {
 };
 
 std::size_t SelectSet::MemberTable::Home(const void* key) const {
-  // Objects lie a few dozen bytes apart; the mix spreads their addresses over the slots.
-  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
+  // A drawing's objects are made one after another, so their addresses mostly rise in
+  // the order they join a set: slots that follow the address fill the table front to
+  // back instead of at random, which costs a cache miss per object. The address's high
+  // bits folded in keep objects of heaps far apart from landing on the same slots.
+  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 4;
+  h ^= h >> 20;
   return static_cast<std::size_t>(h) & (slots_.size() - 1);
 }
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -254,6 +257,11 @@ void AddHatch(Box& box, const OcsAxes& axes, const Hatch& hatch) {
   }
 }
 
+// Entities fewer than this are measured on the calling thread: starting another costs
+// more than measuring them.
+constexpr std::size_t kLeastPart = 16384;
+constexpr unsigned kMostParts = 4;
+
 class ExtentsBuilder {
  public:
   explicit ExtentsBuilder(const Drawing& drawing) : drawing_(drawing) {
@@ -365,9 +373,40 @@ void Box::Add(const Box& other) {
 }
 
 Box DrawingExtents(const Drawing& drawing) {
-  ExtentsBuilder builder(drawing);
+  const ExtentsBuilder builder(drawing);
+  const std::vector<Entity>& entities = drawing.entities;
+  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1U, kMostParts);
+  const std::size_t parts = std::min<std::size_t>(cores, entities.size() / kLeastPart);
+  // A large drawing is measured in consecutive parts side by side, each with a builder
+  // of its own, and the parts' boxes are added in order. That is the box of adding the
+  // entities one by one: of equal values (0 and -0) the first met stays either way.
+  std::vector<Box> boxes(std::max<std::size_t>(parts, 1));
+  std::vector<std::exception_ptr> errors(boxes.size());
+  auto measure = [&](std::size_t part) {
+    try {
+      ExtentsBuilder own = builder;
+      const std::size_t begin = entities.size() * part / boxes.size();
+      const std::size_t end = entities.size() * (part + 1) / boxes.size();
+      for (std::size_t i = begin; i < end; ++i) boxes[part].Add(own.EntityBox(entities[i]));
+    } catch (...) {
+      errors[part] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  std::size_t started = 1;
+  try {
+    for (; started < boxes.size(); ++started) threads.emplace_back(measure, started);
+  } catch (const std::system_error&) {
+    // Fewer threads than parts: this one measures the rest.
+  }
+  measure(0);
+  for (std::size_t part = started; part < boxes.size(); ++part) measure(part);
+  for (auto& thread : threads) thread.join();
   Box box;
-  for (const Entity& entity : drawing.entities) box.Add(builder.EntityBox(entity));
+  for (std::size_t part = 0; part < boxes.size(); ++part) {
+    if (errors[part]) std::rethrow_exception(errors[part]);
+    box.Add(boxes[part]);
+  }
   return box;
 }
 

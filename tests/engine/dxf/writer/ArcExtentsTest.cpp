@@ -116,5 +116,29 @@ TEST(ArcExtents, AreThoseOfEveryCandidatePointForManyArcs) {
   }
 }
 
+// A large drawing is measured in parts side by side; its box must be that of adding
+// its entities' boxes one by one, down to which zero (0 or -0) a side keeps: the first
+// one met.
+TEST(DrawingExtents, OfALargeDrawingAreThoseOfItsEntitiesAddedInOrder) {
+  for (const double firstZero : {0.0, -0.0}) {
+    dxf::Drawing d;
+    for (int i = 0; i < 70000; ++i) {
+      const double x = 1 + i % 100, y = 2 + i % 37;
+      d.entities.push_back(MakeEntity(dxf::Line{{x, y, 1}, {x + 1, y + 1, 1}}));
+    }
+    // The least x and z are zeros, one of each sign, in the first and the last part.
+    d.entities[3] = MakeEntity(dxf::Line{{firstZero, 5, -firstZero}, {1, 5, 1}});
+    d.entities[52000] = MakeEntity(dxf::Line{{-firstZero, 5, firstZero}, {1, 5, 1}});
+    d.entities[69999] = MakeEntity(dxf::Arc{{50, 20, 1}, 1, 180, 0});
+    Box oneByOne;
+    for (const dxf::Entity& entity : d.entities) {
+      dxf::Drawing alone;
+      alone.entities = {entity};
+      oneByOne.Add(dxf::writer::DrawingExtents(alone));
+    }
+    EXPECT_TRUE(SameBits(dxf::writer::DrawingExtents(d), oneByOne)) << "first zero " << firstZero;
+  }
+}
+
 }  // namespace
 }  // namespace test_support
