@@ -98,10 +98,14 @@ class SharedName {
   struct Node {
     std::atomic<std::size_t> refs;
     std::string text;
+    // The defaults that every new entity names are not counted: threads that read parts
+    // of one drawing would all wait on their one counter.
+    bool counted = true;
   };
+  explicit SharedName(Node* node) noexcept : node_(node) {}
   static const std::string& EmptyText() noexcept;
   void Retain() const noexcept {
-    if (node_) node_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (node_ && node_->counted) node_->refs.fetch_add(1, std::memory_order_relaxed);
   }
   void Release() noexcept;
 
