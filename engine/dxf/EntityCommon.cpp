@@ -12,12 +12,14 @@ SharedName::SharedName(std::string_view text) {
 }
 
 const SharedName& SharedName::LayerZero() {
-  static const SharedName zero("0");
+  static Node node{{1}, "0", false};
+  static const SharedName zero(&node);
   return zero;
 }
 
 const SharedName& SharedName::StandardStyle() {
-  static const SharedName standard("STANDARD");
+  static Node node{{1}, "STANDARD", false};
+  static const SharedName standard(&node);
   return standard;
 }
 
@@ -27,7 +29,8 @@ const std::string& SharedName::EmptyText() noexcept {
 }
 
 void SharedName::Release() noexcept {
-  if (node_ && node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete node_;
+  if (node_ && node_->counted && node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    delete node_;
   node_ = nullptr;
 }
 

@@ -164,13 +164,19 @@ ExpansionScope::~ExpansionScope() {
 
 ObjectBase::ObjectBase(std::weak_ptr<Model> model) : model_(std::move(model)) {}
 
+ObjectBase::Extras& ObjectBase::OwnExtras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
 engine::AttributeSets& ObjectBase::OwnSets() {
-  if (!sets_) sets_ = std::make_unique<engine::AttributeSets>(FaultContext{model_, this});
-  return *sets_;
+  Extras& extras = OwnExtras();
+  if (!extras.sets) extras.sets.emplace(FaultContext{model_, this});
+  return *extras.sets;
 }
 
 const engine::AttributeSets& ObjectBase::Sets() const {
-  if (sets_) return *sets_;
+  if (extras_ && extras_->sets) return *extras_->sets;
   static const engine::AttributeSets none{FaultContext{}};
   return none;
 }
@@ -265,7 +271,7 @@ bool ObjectBase::EndPoints(Vec2& /*first*/, Vec2& /*second*/) const { return fal
 
 bool ObjectBase::InDrawing() const {
   if (topLevel_) return true;
-  const auto parent = parent_.lock();
+  const auto parent = Parent();
   return parent && parent->InDrawing();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,18 +65,18 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
 
   // Where the object stands: at the top level of model space, in a group, or nowhere.
   bool InDrawing() const;
-  std::shared_ptr<GroupObject> Parent() const { return parent_.lock(); }
+  std::shared_ptr<GroupObject> Parent() const { return extras_ ? extras_->parent.lock() : nullptr; }
   void PlaceAtTop() {
     topLevel_ = true;
-    parent_.reset();
+    if (extras_) extras_->parent.reset();
   }
   void PlaceIn(const std::shared_ptr<GroupObject>& group) {
     topLevel_ = false;
-    parent_ = group;
+    OwnExtras().parent = group;
   }
   void Detach() {
     topLevel_ = false;
-    parent_.reset();
+    if (extras_) extras_->parent.reset();
   }
   bool TopLevel() const { return topLevel_; }
 
@@ -88,9 +89,15 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   std::weak_ptr<Model> model_;
 
  private:
-  // None until the first set. Handed out as a part of the object, which it names.
-  std::unique_ptr<engine::AttributeSets> sets_;
-  std::weak_ptr<GroupObject> parent_;
+  // What most objects never have: attribute sets (handed out as a part of the object,
+  // which they name) and a group that holds them.
+  struct Extras {
+    std::optional<engine::AttributeSets> sets;
+    std::weak_ptr<GroupObject> parent;
+  };
+  Extras& OwnExtras();
+
+  std::unique_ptr<Extras> extras_;  // none until the first set or group
   bool topLevel_ = false;
 };
 using ObjectPtr = std::shared_ptr<ObjectBase>;

@@ -20,6 +20,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <barrier>
@@ -37,7 +41,6 @@
 
 #include "engine/dxf/reader/EntityList.h"
 #include "engine/dxf/reader/EntityReaders.h"
-#include "engine/dxf/reader/FindByte.h"
 
 namespace dxf::reader {
 
@@ -145,48 +148,61 @@ unsigned Processors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Whether a line is group code 0 to the text reader, in any form it takes: blanks
-// around, a minus, leading zeros.
-bool MayBeCodeZeroLine(std::string_view line) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
-  if (!line.empty() && line.front() == '-') line.remove_prefix(1);
-  return !line.empty() && line.find_first_not_of('0') == std::string_view::npos;
+// Whether the value that begins at `p` (up to a line end in text, a zero byte in binary)
+// names a kind that has a reader.
+bool NamesReadKind(const char* p, const char* end, bool binary) {
+  // No such name is longer than this.
+  constexpr std::size_t kLongest = 10;
+  const std::size_t room = static_cast<std::size_t>(end - p);
+  const char stop = binary ? '\0' : '\n';
+  std::size_t length = 0;
+  while (length < room && length <= kLongest + 1 && p[length] != stop) ++length;
+  if (length == room || p[length] != stop) return false;
+  if (!binary && length > 0 && p[length - 1] == '\r') --length;
+  return FindEntityReader(std::string_view(p, length)) != nullptr;
 }
 
-// The entities that can be taken from `bytes` at most: each begins with a tag of code 0
-// whose value is the name of a kind that has a reader, and each such tag is counted (and
-// some others that only look like one).
+// The entities that can be taken from `bytes` at most. Each begins with a tag of code 0
+// whose value names a kind that has a reader: a line of capitals in text, a string of
+// them in binary. Every value of that form is counted, whatever its code (a few more,
+// then), found by its first three capitals after a line end, or after two zero bytes
+// (the value's two-byte code); the first one of `bytes` is a code, not such a value.
 std::size_t MostEntities(std::string_view bytes, bool binary) {
+  const char* const p = bytes.data();
+  const std::size_t n = bytes.size();
+  // Where a value may begin, as seen from the byte before it.
+  const std::size_t lead = binary ? 2 : 1;
+  constexpr std::size_t kCapitals = 3;  // every name of a kind read has as many
   std::size_t count = 0;
-  if (binary) {
-    for (std::size_t zero = bytes.find('\0'); zero != std::string_view::npos;
-         zero = bytes.find('\0', zero + 1)) {
-      if (zero + 2 >= bytes.size() || bytes[zero + 1] != '\0') continue;
-      const std::size_t nameEnd = bytes.find('\0', zero + 2);
-      if (nameEnd == std::string_view::npos) break;
-      if (FindEntityReader(bytes.substr(zero + 2, nameEnd - zero - 2)) != nullptr) ++count;
+  std::size_t i = 0;
+  auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+#ifdef __SSE2__
+  const __m128i newline = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+  const __m128i a = _mm_set1_epi8('A'), z = _mm_set1_epi8('Z' - 'A');
+  const auto load = [p](std::size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+  };
+  const auto capitals = [&](std::size_t at) {
+    const __m128i offset = _mm_sub_epi8(load(at), a);
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, z), offset)));
+  };
+  const auto bytesEqual = [&](std::size_t at, __m128i value) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(at), value)));
+  };
+  for (; i + 16 + lead + kCapitals <= n; i += 16) {
+    unsigned mask = binary ? bytesEqual(i, zero) & bytesEqual(i + 1, zero) : bytesEqual(i, newline);
+    if (mask == 0) continue;
+    for (std::size_t k = 0; k < kCapitals; ++k) mask &= capitals(i + lead + k);
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t value = i + static_cast<std::size_t>(__builtin_ctz(mask)) + lead;
+      if (NamesReadKind(p + value, p + n, binary)) ++count;
     }
-    return count;
   }
-  const char* line = bytes.data();
-  const char* const end = line + bytes.size();
-  bool codeZero = false;  // the line before
-  while (line < end) {
-    const char* lineEnd = FindByte(line, end, '\n');
-    if (lineEnd == nullptr) lineEnd = end;
-    const std::string_view text(line, static_cast<std::size_t>(lineEnd - line));
-    line = lineEnd + 1;
-    if (codeZero && text.size() >= 3 && text.front() >= 'A' && text.front() <= 'Z') {
-      if (FindEntityReader(text.back() == '\r' ? text.substr(0, text.size() - 1) : text) !=
-          nullptr) {
-        ++count;
-        codeZero = false;
-        continue;
-      }
-    }
-    codeZero = MayBeCodeZeroLine(text);
+#endif
+  for (; i + lead < n; ++i) {
+    const bool before = binary ? p[i] == '\0' && p[i + 1] == '\0' : p[i] == '\n';
+    if (before && capital(p[i + lead]) && NamesReadKind(p + i + lead, p + n, binary)) ++count;
   }
   return count;
 }

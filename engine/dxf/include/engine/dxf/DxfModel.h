@@ -98,10 +98,14 @@ class SharedName {
   struct Node {
     std::atomic<std::size_t> refs;
     std::string text;
+    // The defaults that every new entity names are not counted: threads that read parts
+    // of one drawing would all wait on their one counter.
+    bool counted = true;
   };
+  explicit SharedName(Node* node) noexcept : node_(node) {}
   static const std::string& EmptyText() noexcept;
   void Retain() const noexcept {
-    if (node_) node_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (node_ && node_->counted) node_->refs.fetch_add(1, std::memory_order_relaxed);
   }
   void Release() noexcept;
 
@@ -268,10 +272,61 @@ struct Point {
   Vec3 position;
 };
 
+// A point that may be absent, read like a std::optional<Vec3>; absent, as it mostly is,
+// it takes only a pointer's room.
+class OptionalPoint {
+ public:
+  OptionalPoint() noexcept = default;
+  OptionalPoint(std::nullopt_t) noexcept {}                                    // NOLINT: implicit
+  OptionalPoint(const Vec3& point) : point_(std::make_unique<Vec3>(point)) {}  // NOLINT: implicit
+  OptionalPoint(const std::optional<Vec3>& point) { *this = point; }           // NOLINT: implicit
+  OptionalPoint(const OptionalPoint& other) { *this = other; }
+  OptionalPoint(OptionalPoint&&) noexcept = default;
+  OptionalPoint& operator=(const OptionalPoint& other) {
+    if (this != &other) *this = other ? std::optional<Vec3>(*other) : std::nullopt;
+    return *this;
+  }
+  OptionalPoint& operator=(OptionalPoint&&) noexcept = default;
+  OptionalPoint& operator=(const Vec3& point) {
+    if (point_) {
+      *point_ = point;
+    } else {
+      point_ = std::make_unique<Vec3>(point);
+    }
+    return *this;
+  }
+  OptionalPoint& operator=(const std::optional<Vec3>& point) {
+    if (point) return *this = *point;
+    point_.reset();
+    return *this;
+  }
+  OptionalPoint& operator=(std::nullopt_t) noexcept {
+    point_.reset();
+    return *this;
+  }
+  ~OptionalPoint() = default;
+
+  explicit operator bool() const noexcept { return point_ != nullptr; }
+  bool has_value() const noexcept { return point_ != nullptr; }
+  const Vec3& operator*() const { return *point_; }
+  Vec3& operator*() { return *point_; }
+  const Vec3* operator->() const { return point_.get(); }
+  Vec3* operator->() { return point_.get(); }
+  Vec3 value_or(const Vec3& other) const { return point_ ? *point_ : other; }
+  void reset() noexcept { point_.reset(); }
+
+  friend bool operator==(const OptionalPoint& a, const OptionalPoint& b) {
+    return a ? b && *a == *b : !b;
+  }
+
+ private:
+  std::unique_ptr<Vec3> point_;  // none: absent
+};
+
 // TEXT and ATTRIB (and ATTDEF inside blocks).
 struct Text {
-  Vec3 insert;                // first alignment point (10)
-  std::optional<Vec3> align;  // second alignment point (11), when justified
+  Vec3 insert;          // first alignment point (10)
+  OptionalPoint align;  // second alignment point (11), when justified
   double height = 1;
   double rotation = 0;  // degrees
   double widthFactor = 1;
