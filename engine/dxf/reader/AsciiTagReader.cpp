@@ -26,10 +26,14 @@ class AsciiTagReader final : public TagReader {
   AsciiTagReader(ByteInput& input, std::string name, bool atStart)
       : TagReader(std::move(name), false), input_(input) {
     if (atStart && input_.Peek(3) == "\xEF\xBB\xBF") input_.Skip(3);
+    if (input_.whole()) {
+      inPlace_ = InPlace::Text;
+      in_ = &input_;
+    }
   }
 
   std::string_view SplittableBytes() const override {
-    return whole_ ? input_.All() : std::string_view();
+    return input_.whole() ? input_.All() : std::string_view();
   }
   std::unique_ptr<TagReader> ReaderOver(ByteInput& input) const override {
     return std::make_unique<AsciiTagReader>(input, name(), false);
@@ -37,10 +41,8 @@ class AsciiTagReader final : public TagReader {
   std::uint64_t LinesRead() const override { return lineNumber_; }
 
  protected:
-  bool ReadTag(Tag& tag) override {
-    if (whole_ && ReadTagInPlace(tag)) return true;
-    return ReadTagByLines(tag);
-  }
+  // What the in-place form leaves.
+  bool ReadTag(Tag& tag) override { return ReadTagByLines(tag); }
 
   std::uint64_t EndPosition() const override { return lineNumber_; }
   std::uint64_t BytesRead() const override { return input_.offset(); }
@@ -53,49 +55,8 @@ class AsciiTagReader final : public TagReader {
   }
 
  private:
-  // The common form of a tag, read straight from the bytes in memory: a group code
-  // of up to four digits, right-justified with spaces as many writers do, LF or
-  // CR LF, then the value's line. False, with nothing consumed, for anything else
-  // (blanks, a code out of range, the last few bytes of the input), which
-  // ReadTagByLines then reads or reports exactly as ever.
-  bool ReadTagInPlace(Tag& tag) {
-    const std::string_view rest = input_.Rest();
-    const char* p = rest.data();
-    const char* const end = p + rest.size();
-    // The code's line is taken as one word; room for it and its line end.
-    if (end - p < 16) return false;
-    std::uint64_t word = LoadWord(p);
-    const std::uint64_t nonSpace = word ^ 0x2020202020202020u;
-    if (nonSpace == 0) return false;
-    const unsigned spaces = static_cast<unsigned>(std::countr_zero(nonSpace)) / 8;
-    word >>= 8 * spaces;  // the bytes shifted in are no digits
-    p += spaces;
-    const unsigned digits = LeadingDigits(word);
-    if (digits == 0 || digits > 4) return false;
-    const int code = static_cast<int>(DigitsValue(word, digits));
-    p += digits;
-    if (*p == '\r') ++p;
-    if (*p != '\n' || code > kMaxGroupCode) return false;
-    const char* const value = p + 1;
-    // The bytes a little ahead are asked for now; the hardware's own prefetch stops at
-    // the end of each page of the mapped file.
-    __builtin_prefetch(value + 2048);
-    const char* lineEnd = FindByte(value, end, '\n');
-    const char* const next = lineEnd != nullptr ? lineEnd + 1 : end;
-    if (lineEnd == nullptr) lineEnd = end;
-    if (lineEnd != value && lineEnd[-1] == '\r') --lineEnd;
-    tag.code = code;
-    tag.position = lineNumber_ + 1;
-    tag.text = std::string_view(value, static_cast<std::size_t>(lineEnd - value));
-    lineNumber_ += 2;
-    tag.valuePosition = lineNumber_;
-    input_.MoveTo(next);
-    return true;
-  }
-
-  // Everything else, line by line; kept out of line so that the common path stays
-  // small.
-  [[gnu::noinline]] bool ReadTagByLines(Tag& tag) {
+  // Everything but the common form, line by line.
+  bool ReadTagByLines(Tag& tag) {
     if (input_.AtEnd()) return false;
     std::string_view line;
     input_.ReadUntil('\n', line, line_);
@@ -147,9 +108,7 @@ class AsciiTagReader final : public TagReader {
   }
 
   ByteInput& input_;
-  const bool whole_ = input_.whole();  // read in place
   std::string line_;
-  std::uint64_t lineNumber_ = 0;
 };
 
 }  // namespace

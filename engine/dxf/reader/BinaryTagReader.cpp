@@ -31,21 +31,20 @@ bool UsesTwoByteCodes(ByteInput& input) {
 class BinaryTagReader final : public TagReader {
  public:
   BinaryTagReader(ByteInput& input, std::string name)
-      : TagReader(std::move(name), true), input_(input), valueTypes_(ValueTypes().data()) {
+      : TagReader(std::move(name), true), input_(input) {
     input_.Skip(kBinarySentinel.size());
-    twoByteCodes_ = UsesTwoByteCodes(input_);
+    SetUp(UsesTwoByteCodes(input_));
   }
   // A reader of the same form from the tag where `input` stands.
   BinaryTagReader(ByteInput& input, const BinaryTagReader& like)
-      : TagReader(like.name(), true),
-        input_(input),
-        valueTypes_(like.valueTypes_),
-        twoByteCodes_(like.twoByteCodes_) {}
+      : TagReader(like.name(), true), input_(input) {
+    SetUp(like.twoByteCodes_);
+  }
 
   // Drawings with one-byte codes (R12 and before) are rare in binary: only the
   // two-byte form is read in parts.
   std::string_view SplittableBytes() const override {
-    return whole_ && twoByteCodes_ ? input_.All() : std::string_view();
+    return input_.whole() && twoByteCodes_ ? input_.All() : std::string_view();
   }
   std::unique_ptr<TagReader> ReaderOver(ByteInput& input) const override {
     return std::make_unique<BinaryTagReader>(input, *this);
@@ -53,10 +52,8 @@ class BinaryTagReader final : public TagReader {
   std::uint64_t LinesRead() const override { return 0; }
 
  protected:
-  bool ReadTag(Tag& tag) override {
-    if (whole_ && ReadTagInPlace(tag)) return true;
-    return ReadTagByParts(tag);
-  }
+  // What the in-place form leaves.
+  bool ReadTag(Tag& tag) override { return ReadTagByParts(tag); }
 
   std::uint64_t EndPosition() const override { return input_.offset(); }
   std::uint64_t BytesRead() const override { return input_.offset(); }
@@ -77,82 +74,17 @@ class BinaryTagReader final : public TagReader {
     return types;
   }
 
-  template <class T>
-  static T Load(const char* p) {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
+  void SetUp(bool twoByteCodes) {
+    twoByteCodes_ = twoByteCodes;
+    valueTypes_ = ValueTypes().data();
+    if (input_.whole()) {
+      inPlace_ = InPlace::Binary;
+      in_ = &input_;
+    }
   }
 
-  // The common tag, read straight from the bytes in memory: a group code and a
-  // number, or a string whose end is in the input. False, with nothing consumed, for
-  // anything else (a binary chunk, a code out of range, the last few bytes of the
-  // input), which ReadTagByParts then reads or reports exactly as ever.
-  bool ReadTagInPlace(Tag& tag) {
-    const std::string_view rest = input_.Rest();
-    const char* p = rest.data();
-    const char* const end = p + rest.size();
-    // Room for the longest code and the widest number.
-    if (end - p < 16) return false;
-    int code;
-    if (twoByteCodes_) {
-      code = Load<std::uint16_t>(p);
-      p += 2;
-    } else if (static_cast<unsigned char>(*p) != 255) {
-      code = static_cast<unsigned char>(*p);
-      p += 1;
-    } else {
-      code = Load<std::uint16_t>(p + 1);
-      p += 3;
-    }
-    if (code > kMaxGroupCode) return false;
-    const char* const value = p;
-    switch (valueTypes_[code]) {
-      case ValueType::Double:
-        tag.real = Load<double>(p);
-        p += 8;
-        break;
-      case ValueType::Int16:
-        tag.integer = Load<std::int16_t>(p);
-        p += 2;
-        break;
-      case ValueType::Int32:
-        tag.integer = Load<std::int32_t>(p);
-        p += 4;
-        break;
-      case ValueType::Int64:
-        tag.integer = Load<std::int64_t>(p);
-        p += 8;
-        break;
-      case ValueType::Bool:
-        tag.integer = static_cast<unsigned char>(*p);
-        p += 1;
-        break;
-      case ValueType::String: {
-        const char* const nul = FindByte(p, end, '\0');
-        if (nul == nullptr) return false;
-        tag.text = std::string_view(p, static_cast<std::size_t>(nul - p));
-        p = nul + 1;
-        break;
-      }
-      case ValueType::Chunk:
-        return false;
-    }
-    const ValueType type = valueTypes_[code];
-    tag.position = input_.offset();
-    tag.code = code;
-    tag.valuePosition = valueStart_ =
-        tag.position + static_cast<std::uint64_t>(value - rest.data());
-    tag.typed = type != ValueType::String;
-    tag.typedReal = type == ValueType::Double;
-    if (tag.typed) tag.text = {};
-    input_.MoveTo(p);
-    return true;
-  }
-
-  // Everything else, piece by piece; kept out of line so that the common path stays
-  // small.
-  [[gnu::noinline]] bool ReadTagByParts(Tag& tag) {
+  // Everything but the common tags, piece by piece.
+  bool ReadTagByParts(Tag& tag) {
     if (input_.AtEnd()) return false;
     tag.position = input_.offset();
     int code = twoByteCodes_ ? ReadCode16() : ReadCode8();
@@ -233,10 +165,6 @@ class BinaryTagReader final : public TagReader {
   }
 
   ByteInput& input_;
-  const bool whole_ = input_.whole();  // read in place
-  const ValueType* valueTypes_;        // by group code
-  bool twoByteCodes_ = true;
-  std::uint64_t valueStart_ = 0;
 };
 
 }  // namespace
