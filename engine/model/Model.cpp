@@ -181,7 +181,8 @@ void Model::SelectAll() {
   MakeDeferredObjects();
   selection_->Clear();
   selection_->Reserve(objects_.size());
-  for (const auto& object : objects_) selection_->Insert(object);
+  // The top level holds each object once.
+  for (const auto& object : objects_) selection_->InsertDistinct(object);
 }
 
 void Model::SelectWindow(double x1, double y1, double x2, double y2) {
@@ -198,7 +199,7 @@ void Model::SelectWindow(double x1, double y1, double x2, double y2) {
     }
     if (!box.Empty() && box.xmin >= xmin && box.xmax <= xmax && box.ymin >= ymin &&
         box.ymax <= ymax) {
-      selection_->Insert(object);
+      selection_->InsertDistinct(object);
     }
   }
 }
@@ -208,7 +209,8 @@ void Model::SelectLayers(const std::vector<std::u16string>& layers) {
   selection_->Clear();
   for (const auto& object : objects_) {
     const host::String& layer = EngineObject(object)->LayerName();
-    if (std::find(layers.begin(), layers.end(), layer) != layers.end()) selection_->Insert(object);
+    if (std::find(layers.begin(), layers.end(), layer) != layers.end())
+      selection_->InsertDistinct(object);
   }
 }
 

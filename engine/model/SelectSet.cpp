@@ -117,13 +117,27 @@ void SelectSet::Add(const host::DrawingObjectPtr& object) {
 }
 
 void SelectSet::Insert(const host::DrawingObjectPtr& object) {
+  Index();
   if (!members_.Insert(object.get(), nextSequence_)) return;
   entries_.push_back({nextSequence_++, object});
 }
 
+void SelectSet::InsertDistinct(const host::DrawingObjectPtr& object) {
+  entries_.push_back({nextSequence_++, object});
+  indexed_ = false;
+}
+
+void SelectSet::Index() const {
+  if (indexed_) return;
+  members_.Clear();
+  members_.Reserve(entries_.size());
+  for (const Entry& e : entries_) members_.Insert(e.object.get(), e.sequence);
+  indexed_ = true;
+}
+
 void SelectSet::Reserve(std::size_t count) {
+  // The members' table is sized when it is first needed (Index).
   entries_.reserve(count);
-  members_.Reserve(count);
 }
 
 host::SelectSetEnumeratorPtr SelectSet::NewEnum() {
@@ -132,10 +146,12 @@ host::SelectSetEnumeratorPtr SelectSet::NewEnum() {
 }
 
 bool SelectSet::Contains(const host::IDrawingObject* object) const {
+  Index();
   return members_.Find(object) != nullptr;
 }
 
 void SelectSet::Remove(const host::IDrawingObject* object) {
+  Index();
   const std::uint64_t* found = members_.Find(object);
   if (found == nullptr) return;
   const auto at = std::lower_bound(entries_.begin(), entries_.end(), *found,
@@ -147,6 +163,7 @@ void SelectSet::Remove(const host::IDrawingObject* object) {
 void SelectSet::Clear() {
   entries_.clear();
   members_.Clear();
+  indexed_ = true;
 }
 
 std::vector<host::DrawingObjectPtr> SelectSet::Items() const {

@@ -23,8 +23,12 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
 
   // Engine and test side; these do not consult the fault plan.
   void Insert(const host::DrawingObjectPtr& object);
-  // Room for `count` objects in all, so that filling a set from a whole drawing
-  // neither moves its entries nor rehashes its members again and again.
+  // Adds an object that is known not to be in the set (the model's own objects, each
+  // once, into a cleared set) without looking it up: the members are looked up only
+  // when the set is first asked about one.
+  void InsertDistinct(const host::DrawingObjectPtr& object);
+  // Room for `count` objects in all, so that filling a set from a whole drawing does
+  // not move its entries again and again.
   void Reserve(std::size_t count);
   bool Contains(const host::IDrawingObject* object) const;
   void Remove(const host::IDrawingObject* object);
@@ -62,13 +66,16 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
     host::DrawingObjectPtr object;
   };
   void Check(const char16_t* operation);
+  // Brings members_ up to entries_ after InsertDistinct.
+  void Index() const;
   // The first entry added after `sequence`, or none; `hint` is the walk's guess of
   // its place, updated.
   host::DrawingObjectPtr After(std::uint64_t& sequence, std::size_t& hint) const;
 
   std::weak_ptr<Model> model_;
-  std::vector<Entry> entries_;  // ascending sequence
-  MemberTable members_;
+  std::vector<Entry> entries_;   // ascending sequence
+  mutable MemberTable members_;  // of every entry when indexed_
+  mutable bool indexed_ = true;
   std::uint64_t nextSequence_ = 1;
 };
 
