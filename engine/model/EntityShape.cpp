@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -322,6 +323,47 @@ void AddEntityShape(const dxf::Entity& entity, Shape& shape) {
         }
       },
       entity.data);
+}
+
+std::optional<Box> PlainBounds(const dxf::Entity& entity) {
+  // Adds what Bounds(Shape) would, in its order: points, then segments, then arcs.
+  Box box;
+  if (const auto* line = dxf::GetIf<dxf::Line>(&entity.data)) {
+    box.Add(Bounds(Segment{XY(line->start), XY(line->end)}));
+    return box;
+  }
+  if (const auto* arc = dxf::GetIf<dxf::Arc>(&entity.data)) {
+    const double start = Radians(arc->startAngle);
+    if (arc->radius == 0) {
+      box.Add(XY(arc->center));
+    } else {
+      box.Add(Bounds(CircularArc{XY(arc->center), std::fabs(arc->radius), start,
+                                 SweepBetween(start, Radians(arc->endAngle))}));
+    }
+    return box;
+  }
+  const auto* polyline = dxf::GetIf<dxf::Polyline>(&entity.data);
+  if (polyline == nullptr) return std::nullopt;
+  const auto& vertices = polyline->vertices;
+  const std::size_t n = vertices.size();
+  const std::size_t count = polyline->closed && n > 1 ? n : (n == 0 ? 0 : n - 1);
+  if (n > 0 && count == 0) box.Add(Vec2{vertices[0].x, vertices[0].y});
+  // The arcs wait for the segments; one list per thread, refilled.
+  thread_local std::vector<CircularArc> arcs;
+  arcs.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& v = vertices[i];
+    const auto& w = vertices[(i + 1) % n];
+    const Vec2 p0{v.x, v.y};
+    const Vec2 p1{w.x, w.y};
+    if (const auto arc = BulgeArc(p0, p1, v.bulge)) {
+      arcs.push_back(*arc);
+    } else if (!(p0 == p1)) {
+      box.Add(Bounds(Segment{p0, p1}));
+    }
+  }
+  for (const auto& arc : arcs) box.Add(Bounds(arc));
+  return box;
 }
 
 }  // namespace engine

@@ -53,5 +53,8 @@ double DistanceToBox(const std::array<Vec2, 4>& corners, Vec2 p);
 Shape EntityShape(const dxf::Entity& entity);
 // The same, added to `shape`.
 void AddEntityShape(const dxf::Entity& entity, Shape& shape);
+// Bounds(EntityShape(entity)) to the bit for a line, arc or polyline, worked out without
+// a shape; none for any other kind.
+std::optional<Box> PlainBounds(const dxf::Entity& entity);
 
 }  // namespace engine

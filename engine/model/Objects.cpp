@@ -339,7 +339,10 @@ std::int32_t EntityObject::Kind() const {
 
 const host::String& EntityObject::LayerName() const { return HostLayerName(entity_->common.layer); }
 
-Box EntityObject::Bounds(int /*depth*/) const { return engine::Bounds(Measured()); }
+Box EntityObject::Bounds(int /*depth*/) const {
+  if (const auto box = PlainBounds(*entity_)) return *box;
+  return engine::Bounds(Measured());
+}
 
 double EntityObject::DistanceTo(Vec2 p, int /*depth*/) const {
   return engine::DistanceTo(Measured(), p);
