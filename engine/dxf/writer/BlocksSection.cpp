@@ -59,7 +59,7 @@ void WriteBlock(TagWriter& out, Plan& plan, const BlockHandles& handles, const B
 
 // Entities formatted per run of a worker: long enough that handing a run over costs
 // little, short enough that the runs waiting to be put out hold little memory.
-constexpr std::size_t kRunLength = 2048;
+constexpr std::size_t kRunLength = 512;
 // Formatting a large drawing's entities is most of writing it; more workers than this
 // mostly wait for the one that puts the text out.
 constexpr unsigned kMostWorkers = 4;
