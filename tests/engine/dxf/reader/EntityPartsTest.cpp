@@ -26,6 +26,12 @@ using test_support::Section;
 using test_support::Tags;
 using test_support::operator+;
 
+// A name with a number after it. Made by appending: GCC 12 at -O3 warns falsely
+// (-Wrestrict) on "x" + std::to_string(n).
+std::string Numbered(const char* prefix, long number) {
+  return std::string(prefix).append(std::to_string(number));
+}
+
 // Codes right-justified to three places and CR LF, as some writers do.
 std::string PaddedDxf(const Tags& tags) {
   std::string out;
@@ -93,8 +99,7 @@ std::string NumberThatLooksLikeATag() {
 }
 
 Tags Entity(const std::string& kind, int handle, const Tags& own) {
-  return Tags{{0, kind}, {5, std::to_string(100 + handle)}, {8, "L" + std::to_string(handle % 3)}} +
-         own;
+  return Tags{{0, kind}, {5, std::to_string(100 + handle)}, {8, Numbered("L", handle % 3)}} + own;
 }
 
 // Every kind of thing a section holds, `units` times over: entities of each common kind,
@@ -124,9 +129,8 @@ Tags ManyEntities(int units, const std::string& lastY = "1") {
       out = out + Tags{{0, "VERTEX"}, {8, "0"}, {10, std::to_string(v)}, {20, x}};
     out = out + Tags{{0, "SEQEND"}, {8, "0"}};
     out = out + Entity("INSERT", 10 * i + 6, {{66, "1"}, {2, "B"}, {10, x}, {20, y}});
-    out = out + Tags{{0, "ATTRIB"}, {8, "0"},  {10, x},
-                     {20, y},       {40, "1"}, {1, "v" + std::to_string(i)},
-                     {2, "TAG"},    {70, "0"}};
+    out = out + Tags{{0, "ATTRIB"},         {8, "0"},   {10, x},  {20, y}, {40, "1"},
+                     {1, Numbered("v", i)}, {2, "TAG"}, {70, "0"}};
     out = out + Tags{{0, "SEQEND"}, {8, "0"}};
     out = out + Entity("3DFACE", 10 * i + 7, {{10, x}, {20, y}});
     out = out + Entity("CIRCLE", 10 * i + 8, {{67, "1"}, {10, x}, {20, y}, {40, "1"}});
@@ -151,7 +155,7 @@ Tags Header(const std::string& version, const Tags& moreBlocks = {}) {
 Tags Objects() {
   Tags out;
   for (int i = 0; i < 40; ++i)
-    out = out + Tags{{0, "DICTIONARY"}, {5, "F" + std::to_string(i)}, {3, "NAME"}, {350, "1"}};
+    out = out + Tags{{0, "DICTIONARY"}, {5, Numbered("F", i)}, {3, "NAME"}, {350, "1"}};
   return Section("OBJECTS", out);
 }
 
@@ -210,13 +214,17 @@ std::string Outcome(const std::string& bytes) {
     const dxf::Drawing drawing = dxf::ReadBuffer(bytes, "t.dxf");
     std::string out = dxf::WriteString(drawing);
     out += "\nentities:";
+    // Appended piece by piece, for the same false warning as above.
     for (const dxf::Entity& entity : drawing.entities)
-      out += " " + entity.common.handle.str() + "/" + entity.common.layer.str();
+      out.append(" ")
+          .append(entity.common.handle.str())
+          .append("/")
+          .append(entity.common.layer.str());
     out += "\nleft out:";
     for (const auto& [kind, count] : drawing.leftOut)
-      out += " " + kind + "=" + std::to_string(count);
+      out.append(" ").append(kind).append("=").append(std::to_string(count));
     out += "\nwarnings:";
-    for (const std::string& warning : drawing.warnings) out += "\n" + warning;
+    for (const std::string& warning : drawing.warnings) out.append("\n").append(warning);
     return out;
   } catch (const dxf::ReadError& error) {
     return std::string("error: ") + error.what();
