@@ -70,7 +70,7 @@ void WriteRun(TagWriter& out, HandleAllocator& handles, const Plan& plan, const 
   for (std::size_t i = begin; i < end; ++i) {
     InPlace([&] { return EntityPlace(drawing.entities[i], i, nullptr); },
             [&] {
-              entities.Write(drawing.entities[i], plan.entities[i], plan.modelSpace.record,
+              entities.Write(drawing.entities[i], plan.Entity(i), plan.modelSpace.record,
                              plan.GroupsOf(i));
             });
   }
