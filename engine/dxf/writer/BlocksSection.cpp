@@ -59,7 +59,7 @@ void WriteBlock(TagWriter& out, Plan& plan, const BlockHandles& handles, const B
 
 // Entities formatted per run of a worker: long enough that handing a run over costs
 // little, short enough that the runs waiting to be put out hold little memory.
-constexpr std::size_t kRunLength = 2048;
+constexpr std::size_t kRunLength = 512;
 // Formatting a large drawing's entities is most of writing it; more workers than this
 // mostly wait for the one that puts the text out.
 constexpr unsigned kMostWorkers = 4;
@@ -70,7 +70,7 @@ void WriteRun(TagWriter& out, HandleAllocator& handles, const Plan& plan, const 
   for (std::size_t i = begin; i < end; ++i) {
     InPlace([&] { return EntityPlace(drawing.entities[i], i, nullptr); },
             [&] {
-              entities.Write(drawing.entities[i], plan.entities[i], plan.modelSpace.record,
+              entities.Write(drawing.entities[i], plan.Entity(i), plan.modelSpace.record,
                              plan.GroupsOf(i));
             });
   }

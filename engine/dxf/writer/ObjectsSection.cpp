@@ -58,7 +58,7 @@ void WriteGroup(TagWriter& out, const Plan& plan, const Group& group, Handle han
   out.String(300, SingleLine(group.description));
   out.Short(70, group.name.empty() ? 1 : 0);
   out.Short(71, group.selectable ? 1 : 0);
-  for (std::size_t member : group.members) out.HandleRef(340, plan.entities[member]);
+  for (std::size_t member : group.members) out.HandleRef(340, plan.Entity(member));
 }
 
 void WriteLayout(TagWriter& out, const Plan& plan, Handle handle, const char* name, bool model,

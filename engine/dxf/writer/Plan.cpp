@@ -11,8 +11,8 @@ Plan MakePlan(const Drawing& drawing) {
   plan.modelSpace = block();
   plan.paperSpace = block();
   for (std::size_t i = 0; i < drawing.blocks.size(); ++i) plan.blocks.push_back(block());
-  plan.entities.reserve(drawing.entities.size());
-  for (std::size_t i = 0; i < drawing.entities.size(); ++i) plan.entities.push_back(h.New());
+  plan.firstEntity = h.next();
+  h = HandleAllocator(h.next() + drawing.entities.size());
   // Most drawings have no groups: then no entity needs a list of its own.
   if (!drawing.groups.empty()) plan.groupsOfEntity.resize(drawing.entities.size());
   for (const Group& group : drawing.groups) {

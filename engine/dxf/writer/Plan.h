@@ -42,9 +42,13 @@ struct Plan {
 
   BlockHandles modelSpace, paperSpace;
   std::vector<BlockHandles> blocks;                 // as Drawing::blocks
-  std::vector<Handle> entities;                     // model space, as Drawing::entities
+  Handle firstEntity = 0;                           // model space entities: consecutive
   std::vector<Handle> groups;                       // as Drawing::groups
   std::vector<std::vector<Handle>> groupsOfEntity;  // per model space entity; none without groups
+
+  // The handle of model space entity `i`: no list of them is kept, it would be as long
+  // as the drawing.
+  Handle Entity(std::size_t i) const { return firstEntity + i; }
 
   // The groups that hold model space entity `i`.
   const std::vector<Handle>& GroupsOf(std::size_t i) const {

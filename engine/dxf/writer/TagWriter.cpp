@@ -16,6 +16,9 @@ namespace {
 // What is handed to a sink at a time: large enough that the writes cost little, small
 // enough that the file never has to be held whole.
 constexpr std::size_t kStreamBuffer = 256 * 1024;
+// Where text collects in memory it starts smaller: a run of entities that the ENTITIES
+// section formats ahead fits, and the runs waiting to be put out hold little room.
+constexpr std::size_t kFirstRoom = 64 * 1024;
 constexpr std::size_t kLongestNumber = 32;  // "-2.2250738585072014e-308", with room
 
 // A value as the last guard sees it: the line-break check comes first, so a value that
@@ -112,7 +115,8 @@ char* TagWriter::Room(std::size_t bytes) {
   if (buffer_.size() - used_ < bytes) {
     if (sink_) Flush();
     if (buffer_.size() - used_ < bytes) {
-      buffer_.resize(std::max({buffer_.size() * 2, used_ + bytes, kStreamBuffer}));
+      buffer_.resize(
+          std::max({buffer_.size() * 2, used_ + bytes, sink_ ? kStreamBuffer : kFirstRoom}));
     }
   }
   return buffer_.data() + used_;
