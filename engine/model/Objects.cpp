@@ -73,36 +73,38 @@ bool MeasuredWhenAsked(const dxf::EntityData& data) {
          dxf::Holds<dxf::Text>(data) || dxf::Holds<dxf::MText>(data);
 }
 
-ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model,
-                          std::shared_ptr<const dxf::Entity> entity) {
+// The model's reference is taken by value and handed on: each object made costs one
+// count on the model's control block, not three.
+ObjectPtr MakeWorldObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity) {
   if (dxf::Holds<dxf::Line>(entity->data)) {
-    return std::make_shared<LineObject>(model, std::move(entity));
+    return std::make_shared<LineObject>(std::move(model), std::move(entity));
   }
   if (dxf::Holds<dxf::Point>(entity->data)) {
-    return std::make_shared<PointObject>(model, std::move(entity));
+    return std::make_shared<PointObject>(std::move(model), std::move(entity));
   }
   if (dxf::Holds<dxf::Text>(entity->data)) {
-    return std::make_shared<TextBoxObject>(model, std::move(entity));
+    return std::make_shared<TextBoxObject>(std::move(model), std::move(entity));
   }
   if (dxf::Holds<dxf::MText>(entity->data)) {
-    return std::make_shared<MTextBoxObject>(model, std::move(entity));
+    return std::make_shared<MTextBoxObject>(std::move(model), std::move(entity));
   }
   if (!MeasuredWhenAsked(entity->data)) {
-    return std::make_shared<ShapedObject>(model, std::move(entity));
+    return std::make_shared<ShapedObject>(std::move(model), std::move(entity));
   }
-  return std::make_shared<EntityObject>(model, std::move(entity));
+  return std::make_shared<EntityObject>(std::move(model), std::move(entity));
 }
 
-ObjectPtr MakeWorldObject(const std::weak_ptr<Model>& model, dxf::Entity entity) {
-  return MakeWorldObject(model, std::make_shared<const dxf::Entity>(std::move(entity)));
+ObjectPtr MakeWorldObject(std::weak_ptr<Model> model, dxf::Entity entity) {
+  return MakeWorldObject(std::move(model), std::make_shared<const dxf::Entity>(std::move(entity)));
 }
 
-ObjectPtr MakePlacedObject(const std::weak_ptr<Model>& model, PlacedEntity placed) {
+ObjectPtr MakePlacedObject(std::weak_ptr<Model> model, PlacedEntity placed) {
   if (dxf::Holds<dxf::Insert>(placed.entity.data)) {
     return std::make_shared<CompositeObject>(
-        model, std::make_shared<const dxf::Entity>(std::move(placed.entity)), placed.outer);
+        std::move(model), std::make_shared<const dxf::Entity>(std::move(placed.entity)),
+        placed.outer);
   }
-  return MakeWorldObject(model, std::move(placed.entity));
+  return MakeWorldObject(std::move(model), std::move(placed.entity));
 }
 
 // The entity without the XDATA that became the object's attribute sets; the very one
@@ -337,7 +339,15 @@ std::int32_t EntityObject::Kind() const {
       entity_->data);
 }
 
-const host::String& EntityObject::LayerName() const { return HostLayerName(entity_->common.layer); }
+const host::String& EntityObject::LayerName() const {
+  // Every walk of a selection asks every object its layer: looked up once per object.
+  const host::String* name = layerName_.load(std::memory_order_relaxed);
+  if (name == nullptr) {
+    name = &HostLayerName(entity_->common.layer);
+    layerName_.store(name, std::memory_order_relaxed);
+  }
+  return *name;
+}
 
 Box EntityObject::Bounds(int /*depth*/) const {
   if (const auto box = PlainBounds(*entity_)) return *box;
@@ -562,16 +572,16 @@ std::vector<ObjectPtr> CompositeObject::Pieces(int depth) const {
   return pieces;
 }
 
-ObjectPtr MakeObject(const std::weak_ptr<Model>& model, const dxf::Entity& entity) {
-  return MakePlacedObject(model, WorldEntity(entity));
+ObjectPtr MakeObject(std::weak_ptr<Model> model, const dxf::Entity& entity) {
+  return MakePlacedObject(std::move(model), WorldEntity(entity));
 }
 
-ObjectPtr MakeObject(const std::weak_ptr<Model>& model, std::shared_ptr<const dxf::Entity> entity) {
-  if (!InWorldPlane(*entity)) return MakePlacedObject(model, WorldEntity(*entity));
+ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity) {
+  if (!InWorldPlane(*entity)) return MakePlacedObject(std::move(model), WorldEntity(*entity));
   if (dxf::Holds<dxf::Insert>(entity->data)) {
-    return std::make_shared<CompositeObject>(model, std::move(entity), Affine2{});
+    return std::make_shared<CompositeObject>(std::move(model), std::move(entity), Affine2{});
   }
-  return MakeWorldObject(model, std::move(entity));
+  return MakeWorldObject(std::move(model), std::move(entity));
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,6 +130,8 @@ class EntityObject : public ObjectBase {
   const Shape& Measured() const;
 
   std::shared_ptr<const dxf::Entity> entity_;
+  // The host's form of the entity's layer (which never changes), once asked for.
+  mutable std::atomic<const host::String*> layerName_{nullptr};
 };
 
 // An entity of a kind that is costly to measure (spline, solid, hatch): measured once.
@@ -247,8 +250,8 @@ class ExpansionScope {
 };
 
 // The object for an entity as the DXF gives it (object coordinates, attribute XDATA).
-ObjectPtr MakeObject(const std::weak_ptr<Model>& model, const dxf::Entity& entity);
+ObjectPtr MakeObject(std::weak_ptr<Model> model, const dxf::Entity& entity);
 // The same, sharing the entity where the object can (see EntityObject).
-ObjectPtr MakeObject(const std::weak_ptr<Model>& model, std::shared_ptr<const dxf::Entity> entity);
+ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
 
 }  // namespace engine
