@@ -123,30 +123,50 @@ std::shared_ptr<const dxf::Entity> TakeAttributeSets(std::shared_ptr<const dxf::
 // The host's form of a layer name, made once for each name the process meets and kept
 // for it: every walk of a selection asks every object its layer, and a drawing has
 // few layers. The last names this thread asked for are found without the lock.
-const host::String& HostLayerName(const std::string& layer) {
+// The first names met are also numbered, so that an object can keep its layer's number
+// and find the name again without comparing text.
+struct HostName {
+  const host::String* name = nullptr;
+  std::uint32_t number = 0;  // 0: none
+};
+constexpr std::uint32_t kNumberedNames = 1u << 16;
+std::atomic<const host::String*> numberedNames[kNumberedNames];
+
+HostName HostLayerName(const std::string& layer) {
   struct Recent {
     std::string layer;
-    const host::String* name = nullptr;
+    HostName name;
   };
   constexpr std::size_t kRecent = 4;
   thread_local std::array<Recent, kRecent> recent;
   thread_local std::size_t replace = 0;
   for (const Recent& r : recent) {
-    if (r.name && r.layer == layer) return *r.name;
+    if (r.name.name && r.layer == layer) return r.name;
   }
+  struct Kept {
+    std::unique_ptr<host::String> name;
+    std::uint32_t number = 0;
+  };
   static std::mutex mutex;
+  static std::uint32_t numbered = 0;
   // Never freed, and reachable for the leak checker: the names outlive every object.
-  static auto* const names = new std::unordered_map<std::string, std::unique_ptr<host::String>>();
-  const host::String* name = nullptr;
+  static auto* const names = new std::unordered_map<std::string, Kept>();
+  HostName found;
   {
     const std::lock_guard lock(mutex);
     auto& kept = (*names)[layer];
-    if (!kept) kept = std::make_unique<host::String>(platform::FromUtf8(layer));
-    name = kept.get();
+    if (!kept.name) {
+      kept.name = std::make_unique<host::String>(platform::FromUtf8(layer));
+      if (numbered + 1 < kNumberedNames) {
+        kept.number = ++numbered;
+        numberedNames[kept.number].store(kept.name.get(), std::memory_order_release);
+      }
+    }
+    found = {kept.name.get(), kept.number};
   }
-  recent[replace] = {layer, name};
+  recent[replace] = {layer, found};
   replace = (replace + 1) % kRecent;
-  return *name;
+  return found;
 }
 
 }  // namespace
@@ -341,12 +361,12 @@ std::int32_t EntityObject::Kind() const {
 
 const host::String& EntityObject::LayerName() const {
   // Every walk of a selection asks every object its layer: looked up once per object.
-  const host::String* name = layerName_.load(std::memory_order_relaxed);
-  if (name == nullptr) {
-    name = &HostLayerName(entity_->common.layer);
-    layerName_.store(name, std::memory_order_relaxed);
+  if (const std::uint32_t number = layerNumber_.load(std::memory_order_acquire)) {
+    return *numberedNames[number].load(std::memory_order_acquire);
   }
-  return *name;
+  const HostName found = HostLayerName(entity_->common.layer);
+  layerNumber_.store(found.number, std::memory_order_release);
+  return *found.name;
 }
 
 Box EntityObject::Bounds(int /*depth*/) const {
@@ -489,7 +509,7 @@ host::DrawingObjectPtr CompositeObject::Convert() {
 std::int32_t CompositeObject::Kind() const { return ConvertibleType; }
 
 const host::String& CompositeObject::LayerName() const {
-  return HostLayerName(entity_->common.layer);
+  return *HostLayerName(entity_->common.layer).name;
 }
 
 Box CompositeObject::Bounds(int depth) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,11 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
 
   std::unique_ptr<Extras> extras_;  // none until the first set or group
   bool topLevel_ = false;
+
+ protected:
+  // The number of the host's form of the layer name, once asked for (0: not yet, or a
+  // name without one). In room the object has anyway: a pointer would grow every object.
+  mutable std::atomic<std::uint32_t> layerNumber_{0};
 };
 using ObjectPtr = std::shared_ptr<ObjectBase>;
 
@@ -130,8 +136,6 @@ class EntityObject : public ObjectBase {
   const Shape& Measured() const;
 
   std::shared_ptr<const dxf::Entity> entity_;
-  // The host's form of the entity's layer (which never changes), once asked for.
-  mutable std::atomic<const host::String*> layerName_{nullptr};
 };
 
 // An entity of a kind that is costly to measure (spline, solid, hatch): measured once.
