@@ -16,9 +16,7 @@
 
 #include "engine/dxf/reader/EntityParts.h"
 
-#include <sched.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #ifdef __SSE2__
@@ -40,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/dxf/Threads.h"
 #include "engine/dxf/reader/EntityList.h"
 #include "engine/dxf/reader/EntityReaders.h"
 
@@ -140,26 +139,6 @@ std::vector<Cut> FindCuts(std::string_view bytes, bool binary, std::size_t start
     if (!sectionEnds || redivided) return cuts;
     redivided = true;
   }
-}
-
-// One part for each processor the process may run on; fewer under a limit on its
-// address space (limner sets one for each drawing it reads side by side), for every
-// thread takes some: its stack, and the heap of its own that the allocator reserves
-// whole, which stays reserved after the thread. The parts keep to a small share of the
-// limit, so that what the process does after reading has the room it always had.
-unsigned PartsForProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  unsigned parts = ::sched_getaffinity(0, sizeof set, &set) == 0
-                       ? static_cast<unsigned>(CPU_COUNT(&set))
-                       : std::max(1u, std::thread::hardware_concurrency());
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    constexpr rlim_t kThreadSpace = rlim_t{160} << 20, kShare = 8;
-    parts =
-        static_cast<unsigned>(std::min<rlim_t>(parts, limit.rlim_cur / kShare / kThreadSpace + 1));
-  }
-  return parts;
 }
 
 // Whether the value that begins at `p` (up to a line end in text, a zero byte in binary)
@@ -289,7 +268,7 @@ bool ReadEntitiesInParts(ReadContext& ctx, std::vector<Entity>& into) {
   if (bytes.empty() || start >= bytes.size() || bytes.size() - start < settings.smallestSection)
     return false;
   const std::uint64_t rest = bytes.size() - start;
-  unsigned parts = settings.parts != 0 ? settings.parts : PartsForProcessors();
+  unsigned parts = settings.parts != 0 ? settings.parts : ThreadsToUse();
   if (settings.smallestPart > 0)
     parts = static_cast<unsigned>(std::min<std::uint64_t>(parts, rest / settings.smallestPart));
   if (parts < 2) return false;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/dxf/Threads.h"
 #include "engine/dxf/writer/EntityWriter.h"
 #include "engine/dxf/writer/Traversal.h"
 
@@ -248,8 +249,7 @@ void WriteModelSpaceEntities(TagWriter& out, Plan& plan, const Drawing& drawing,
 void WriteEntitiesSection(TagWriter& out, Plan& plan, const Drawing& drawing) {
   out.String(0, "SECTION");
   out.String(2, "ENTITIES");
-  const unsigned cores = std::thread::hardware_concurrency();
-  WriteModelSpaceEntities(out, plan, drawing, kRunLength, std::clamp(cores, 1U, kMostWorkers));
+  WriteModelSpaceEntities(out, plan, drawing, kRunLength, std::min(ThreadsToUse(), kMostWorkers));
   out.String(0, "ENDSEC");
 }
 

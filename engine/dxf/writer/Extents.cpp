@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/dxf/Threads.h"
 #include "engine/dxf/Transform.h"
 #include "engine/dxf/writer/DrawingCheck.h"
 #include "engine/dxf/writer/Names.h"
@@ -375,7 +376,7 @@ void Box::Add(const Box& other) {
 Box DrawingExtents(const Drawing& drawing) {
   const ExtentsBuilder builder(drawing);
   const std::vector<Entity>& entities = drawing.entities;
-  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1U, kMostParts);
+  const unsigned cores = std::min(ThreadsToUse(), kMostParts);
   const std::size_t parts = std::min<std::size_t>(cores, entities.size() / kLeastPart);
   // A large drawing is measured in consecutive parts side by side, each with a builder
   // of its own, and the parts' boxes are added in order. That is the box of adding the
