@@ -225,7 +225,7 @@ TEST(AtomicWrite, AFileThatAppearsWhileWritingIsReplacedWhole) {
   });
   EXPECT_EQ(ReadBytes(file), "first half, second half");
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"part.sym"});
-  dxf::writer::ReplaceFile(folder.File("new.sym").string(), "new", {});
+  dxf::writer::ReplaceFile(folder.File("new.sym"), "new", {});
   EXPECT_EQ(ReadBytes(folder.File("new.sym")), "new");
   EXPECT_EQ(Names(folder.Path()).size(), 2u);
 }
