@@ -193,13 +193,13 @@ ObjectBase::Extras& ObjectBase::OwnExtras() {
 
 engine::AttributeSets& ObjectBase::OwnSets() {
   Extras& extras = OwnExtras();
-  if (!extras.sets) extras.sets.emplace(FaultContext{model_, this});
+  if (!extras.sets) extras.sets.emplace(this);
   return *extras.sets;
 }
 
 const engine::AttributeSets& ObjectBase::Sets() const {
   if (extras_ && extras_->sets) return *extras_->sets;
-  static const engine::AttributeSets none{FaultContext{}};
+  static const engine::AttributeSets none{nullptr};
   return none;
 }
 
