@@ -58,10 +58,19 @@ struct Registered {
   }
 };
 
-Registered LookUpRegistered(const std::u16string& progId) {
+Registered LookUpRegisteredAlone(const std::u16string& progId) {
   platform::Guid clsid;
   if (platform::Failed(platform::CLSIDFromProgID(progId, &clsid))) return {};
   return {clsid, platform::RegisteredServerPath(clsid)};
+}
+
+Registered LookUpRegistered(const std::u16string& progId) {
+  // Both answers in one look at the registry. When the look cannot start, the calls on
+  // their own fail as they would and leave their reasons for the message.
+  Registered registered;
+  const platform::LONG looked =
+      platform::RegReadAtomically([&] { registered = LookUpRegisteredAlone(progId); });
+  return looked == platform::ERROR_SUCCESS ? registered : LookUpRegisteredAlone(progId);
 }
 
 platform::Guid InterfaceFromResource(const std::string& libraryPath, const std::u16string& name) {

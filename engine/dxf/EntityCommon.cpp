@@ -128,6 +128,18 @@ Direction& Direction::operator=(const Vec3& value) {
 
 // ---- XDataList ----
 
+std::vector<XDataApp>& XDataList::Edit() {
+  if (!node_) {
+    node_ = new Node{{1}, {}};
+  } else if (node_->refs.load(std::memory_order_acquire) != 1) {
+    // Shared with a copy: the change is this list's alone.
+    Node* own = new Node{{1}, node_->apps};
+    Release();
+    node_ = own;
+  }
+  return node_->apps;
+}
+
 const std::vector<XDataApp>& XDataList::NoApps() noexcept {
   static const std::vector<XDataApp> none;
   return none;

@@ -1,137 +1,340 @@
 #include "engine/model/AttributeStore.h"
 
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <unordered_map>
+
 #include "engine/model/Coercion.h"
+#include "engine/model/Objects.h"
 #include "engine/model/TypeCodes.h"
 
 namespace engine {
 namespace {
 
 constexpr std::int32_t kErrDuplicateKey = 457;
+// The position a set's own entry takes among the handed-out parts.
+constexpr std::size_t kWholeSet = static_cast<std::size_t>(-1);
 
 [[noreturn]] void RaiseDuplicate() {
   throw host::HostError(kErrDuplicateKey, kDrawingErrorSource,
                         u"This key is already associated with an element of this collection");
 }
 
-}  // namespace
-
-Attribute::Attribute(std::shared_ptr<const AttributeSetInfo> set, host::String name,
-                     std::int32_t type)
-    : set_(std::move(set)), name_(std::move(name)), type_(type), value_(DefaultValue(type)) {}
-
-host::Variant Attribute::Value() {
-  set_->context.Check(u"Value", FaultLevel::Attribute, &set_->name, &name_);
-  return value_;
-}
-
-void Attribute::Value(const host::Variant& value) {
-  set_->context.Check(u"Value", FaultLevel::Attribute, &set_->name, &name_);
-  value_ = CoerceTo(value, type_);
-}
-
-AttributeSet::AttributeSet(FaultContext context, host::String name)
-    : info_(std::make_shared<const AttributeSetInfo>(
-          AttributeSetInfo{std::move(context), std::move(name)})) {}
-
-std::int32_t AttributeSet::Count() {
-  info_->context.Check(u"Count", FaultLevel::AttributeSet, &info_->name);
-  return static_cast<std::int32_t>(attributes_.size());
-}
-
-host::AttributePtr AttributeSet::Item(const host::String& name) {
-  info_->context.Check(u"Item", FaultLevel::AttributeSet, &info_->name, &name);
-  return Find(name);
-}
-
-host::AttributePtr AttributeSet::Item(std::int32_t position) {
-  info_->context.Check(u"Item", FaultLevel::AttributeSet, &info_->name);
-  if (position < 1 || position > static_cast<std::int32_t>(attributes_.size())) return nullptr;
-  return attributes_[static_cast<std::size_t>(position - 1)];
-}
-
-host::AttributePtr AttributeSet::Add(const host::String& name, std::int32_t typeCode) {
-  info_->context.Check(u"Add", FaultLevel::AttributeSet, &info_->name, &name);
-  if (!IsAttributeTypeCode(typeCode)) {
-    throw host::HostError(platform::kErrInvalidArgument, kDrawingErrorSource,
-                          u"Invalid procedure call or argument");
-  }
-  if (Find(name)) RaiseDuplicate();
-  return Append(name, typeCode);
-}
-
-std::shared_ptr<Attribute> AttributeSet::Find(const host::String& name) const {
-  for (const auto& a : attributes_) {
-    if (a->NameRef() == name) return a;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<Attribute> AttributeSet::Append(const host::String& name, std::int32_t typeCode) {
-  attributes_.push_back(std::make_shared<Attribute>(info_, name, typeCode));
-  return attributes_.back();
-}
-
-std::int32_t AttributeSets::Count() {
-  context_.Check(u"Count", FaultLevel::AttributeSets);
-  return static_cast<std::int32_t>(sets_.size());
-}
-
-host::AttributeSetPtr AttributeSets::Add(const host::String& setName) {
-  context_.Check(u"Add", FaultLevel::AttributeSets, &setName);
-  if (Find(setName)) RaiseDuplicate();
-  return Append(setName);
-}
-
-host::AttributeSetPtr AttributeSets::Item(const host::String& setName) {
-  context_.Check(u"Item", FaultLevel::AttributeSets, &setName);
-  return Get(setName);
-}
-
-host::AttributeSetPtr AttributeSets::Item(std::int32_t position) {
-  context_.Check(u"Item", FaultLevel::AttributeSets);
-  if (position < 1 || position > static_cast<std::int32_t>(sets_.size())) {
-    throw host::HostError(platform::kErrSubscriptOutOfRange, kDrawingErrorSource,
-                          u"Subscript out of range");
-  }
-  return sets_[static_cast<std::size_t>(position - 1)];
-}
-
-std::shared_ptr<AttributeSet> AttributeSets::Find(const host::String& name) const {
-  for (const auto& s : sets_) {
-    if (s->NameRef() == name) return s;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<AttributeSet> AttributeSets::Append(const host::String& name) {
-  sets_.push_back(std::make_shared<AttributeSet>(context_, name));
-  return sets_.back();
-}
-
-std::shared_ptr<AttributeSet> AttributeSets::Get(const host::String& name) const {
-  if (auto set = Find(name)) return set;
+[[noreturn]] void RaiseInvalidArgument() {
   throw host::HostError(platform::kErrInvalidArgument, kDrawingErrorSource,
                         u"Invalid procedure call or argument");
 }
 
+// Alike to the bit: 0.0 and -0.0 are written differently, and a NaN is never alike,
+// which only costs a table of its own.
+bool SameValue(const host::Variant& a, const host::Variant& b) {
+  if (a.Type() != b.Type()) return false;
+  if (a.Type() == host::VarType::R8) {
+    return std::bit_cast<std::uint64_t>(a.AsR8()) == std::bit_cast<std::uint64_t>(b.AsR8());
+  }
+  return a == b;
+}
+
+std::size_t HashValue(const host::Variant& v) {
+  switch (v.Type()) {
+    case host::VarType::I2:
+      return std::hash<std::int32_t>{}(v.AsI2());
+    case host::VarType::I4:
+      return std::hash<std::int32_t>{}(v.AsI4());
+    case host::VarType::R8:
+      return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(v.AsR8()));
+    case host::VarType::BStr:
+      return std::hash<host::String>{}(v.AsStr());
+    case host::VarType::Bool:
+      return std::hash<std::int32_t>{}(v.AsBool());
+    default:
+      return 0;
+  }
+}
+
+// One change to an object's sets, as made from one table.
+struct Change {
+  enum class Kind : std::uint8_t { AppendSet, AppendAttribute, Store };
+  const AttributeTable* from;
+  Kind kind;
+  std::size_t set = 0, attribute = 0;
+  std::int32_t type = 0;
+  host::String name;
+  host::Variant value;
+
+  friend bool operator==(const Change& a, const Change& b) {
+    return a.from == b.from && a.kind == b.kind && a.set == b.set && a.attribute == b.attribute &&
+           a.type == b.type && a.name == b.name && SameValue(a.value, b.value);
+  }
+};
+
+struct ChangeHash {
+  std::size_t operator()(const Change& c) const {
+    std::size_t h = std::hash<const void*>{}(c.from);
+    for (std::size_t part :
+         {static_cast<std::size_t>(c.kind), c.set, c.attribute, static_cast<std::size_t>(c.type),
+          std::hash<host::String>{}(c.name), HashValue(c.value)}) {
+      h ^= part + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    }
+    return h;
+  }
+};
+
+struct Made {
+  std::shared_ptr<const AttributeTable> from;  // kept, so that its address names no other
+  std::shared_ptr<const AttributeTable> to;
+};
+
+// The tables that the latest changes made on this thread, so that the objects that go
+// through the same changes end up sharing their tables. Only the latest: the map is
+// emptied when it is full, which costs at most a fresh copy of what is in use.
+constexpr std::size_t kChangesKept = 1024;
+
+std::unordered_map<Change, Made, ChangeHash>& MadeTables() {
+  thread_local std::unordered_map<Change, Made, ChangeHash> made;
+  return made;
+}
+
+// The table `change` makes of `from`: remembered, or made by `edit` on a copy of its sets.
+template <typename Edit>
+std::shared_ptr<const AttributeTable> Changed(const std::shared_ptr<const AttributeTable>& from,
+                                              Change change, Edit&& edit) {
+  auto& made = MadeTables();
+  if (auto it = made.find(change); it != made.end()) return it->second.to;
+  std::vector<std::shared_ptr<const StoredSet>> sets;
+  if (from) sets = from->Sets();
+  edit(sets, change);
+  auto to = std::make_shared<const AttributeTable>(std::move(sets));
+  if (made.size() >= kChangesKept) made.clear();
+  made.emplace(std::move(change), Made{from, to});
+  return to;
+}
+
+class SetHandle final : public host::IAttributeSet {
+ public:
+  SetHandle(std::shared_ptr<ObjectBase> owner, AttributeSets& sets, std::size_t index,
+            std::size_t /*whole set*/)
+      : owner_(std::move(owner)), sets_(sets), index_(index) {}
+  SetHandle(const SetHandle&) = delete;
+  SetHandle& operator=(const SetHandle&) = delete;
+  ~SetHandle() override { sets_.Forget(this); }
+
+  host::String Name() override { return Stored().name; }
+
+  std::int32_t Count() override {
+    sets_.Check(u"Count", FaultLevel::AttributeSet, &Stored().name);
+    return static_cast<std::int32_t>(Stored().attributes.size());
+  }
+
+  host::AttributePtr Item(const host::String& name) override {
+    sets_.Check(u"Item", FaultLevel::AttributeSet, &Stored().name, &name);
+    const std::ptrdiff_t position = Stored().Find(name);
+    if (position < 0) return nullptr;
+    return sets_.AttributePart(index_, static_cast<std::size_t>(position));
+  }
+
+  host::AttributePtr Item(std::int32_t position) override {
+    sets_.Check(u"Item", FaultLevel::AttributeSet, &Stored().name);
+    if (position < 1 || position > static_cast<std::int32_t>(Stored().attributes.size())) {
+      return nullptr;
+    }
+    return sets_.AttributePart(index_, static_cast<std::size_t>(position - 1));
+  }
+
+  host::AttributePtr Add(const host::String& name, std::int32_t typeCode) override {
+    sets_.Check(u"Add", FaultLevel::AttributeSet, &Stored().name, &name);
+    if (!IsAttributeTypeCode(typeCode)) RaiseInvalidArgument();
+    if (Stored().Find(name) >= 0) RaiseDuplicate();
+    return sets_.AttributePart(index_, sets_.AppendAttribute(index_, name, typeCode));
+  }
+
+ private:
+  const StoredSet& Stored() const { return sets_.Set(index_); }
+
+  std::shared_ptr<ObjectBase> owner_;  // whose sets these are
+  AttributeSets& sets_;
+  std::size_t index_;
+};
+
+class AttributeHandle final : public host::IAttribute {
+ public:
+  AttributeHandle(std::shared_ptr<ObjectBase> owner, AttributeSets& sets, std::size_t set,
+                  std::size_t index)
+      : owner_(std::move(owner)), sets_(sets), set_(set), index_(index) {}
+  AttributeHandle(const AttributeHandle&) = delete;
+  AttributeHandle& operator=(const AttributeHandle&) = delete;
+  ~AttributeHandle() override { sets_.Forget(this); }
+
+  host::String Name() override { return Stored().name; }
+  std::int32_t TypeCode() override { return Stored().type; }
+
+  host::Variant Value() override {
+    sets_.Check(u"Value", FaultLevel::Attribute, &sets_.Set(set_).name, &Stored().name);
+    return Stored().value;
+  }
+
+  // Stores the value coerced to the attribute's type; raises 6 or 13 when it cannot.
+  void Value(const host::Variant& value) override {
+    sets_.Check(u"Value", FaultLevel::Attribute, &sets_.Set(set_).name, &Stored().name);
+    sets_.Store(set_, index_, CoerceTo(value, Stored().type));
+  }
+
+ private:
+  const StoredAttribute& Stored() const { return sets_.Set(set_).attributes[index_]; }
+
+  std::shared_ptr<ObjectBase> owner_;  // whose attribute this is
+  AttributeSets& sets_;
+  std::size_t set_, index_;
+};
+
+}  // namespace
+
+std::ptrdiff_t StoredSet::Find(const host::String& attributeName) const {
+  for (std::size_t i = 0; i < attributes.size(); ++i) {
+    if (attributes[i].name == attributeName) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+std::ptrdiff_t AttributeTable::Find(const host::String& setName) const {
+  for (std::size_t i = 0; i < sets_.size(); ++i) {
+    if (sets_[i]->name == setName) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+AttributeSets::~AttributeSets() = default;
+
+FaultContext AttributeSets::Context() const {
+  if (!owner_) return FaultContext{};
+  return FaultContext{owner_->WeakModel(), owner_->Identity()};
+}
+
+std::int32_t AttributeSets::Count() {
+  Check(u"Count", FaultLevel::AttributeSets, nullptr);
+  return static_cast<std::int32_t>(Size());
+}
+
+host::AttributeSetPtr AttributeSets::Add(const host::String& setName) {
+  Check(u"Add", FaultLevel::AttributeSets, &setName);
+  if (Find(setName)) RaiseDuplicate();
+  return SetPart(AppendSet(setName));
+}
+
+host::AttributeSetPtr AttributeSets::Item(const host::String& setName) {
+  Check(u"Item", FaultLevel::AttributeSets, &setName);
+  return Get(setName);
+}
+
+host::AttributeSetPtr AttributeSets::Item(std::int32_t position) {
+  Check(u"Item", FaultLevel::AttributeSets, nullptr);
+  if (position < 1 || position > static_cast<std::int32_t>(Size())) {
+    throw host::HostError(platform::kErrSubscriptOutOfRange, kDrawingErrorSource,
+                          u"Subscript out of range");
+  }
+  return SetPart(static_cast<std::size_t>(position - 1));
+}
+
+const StoredSet* AttributeSets::Find(const host::String& name) const {
+  if (!table_) return nullptr;
+  const std::ptrdiff_t position = table_->Find(name);
+  return position < 0 ? nullptr : &Set(static_cast<std::size_t>(position));
+}
+
+host::AttributeSetPtr AttributeSets::Get(const host::String& name) {
+  const std::ptrdiff_t position = table_ ? table_->Find(name) : -1;
+  if (position < 0) RaiseInvalidArgument();
+  return SetPart(static_cast<std::size_t>(position));
+}
+
+std::size_t AttributeSets::AppendSet(const host::String& name) {
+  const std::size_t position = Size();
+  table_ = Changed(table_, Change{table_.get(), Change::Kind::AppendSet, 0, 0, 0, name, {}},
+                   [](auto& sets, const Change& c) {
+                     sets.push_back(std::make_shared<const StoredSet>(StoredSet{c.name, {}}));
+                   });
+  return position;
+}
+
+std::size_t AttributeSets::AppendAttribute(std::size_t set, const host::String& name,
+                                           std::int32_t type) {
+  const std::size_t position = Set(set).attributes.size();
+  table_ =
+      Changed(table_, Change{table_.get(), Change::Kind::AppendAttribute, set, 0, type, name, {}},
+              [](auto& sets, const Change& c) {
+                auto copy = std::make_shared<StoredSet>(*sets[c.set]);
+                copy->attributes.push_back(StoredAttribute{c.name, c.type, DefaultValue(c.type)});
+                sets[c.set] = std::move(copy);
+              });
+  return position;
+}
+
+void AttributeSets::Store(std::size_t set, std::size_t attribute, host::Variant value) {
+  if (SameValue(Set(set).attributes[attribute].value, value)) return;
+  table_ = Changed(
+      table_, Change{table_.get(), Change::Kind::Store, set, attribute, 0, {}, std::move(value)},
+      [](auto& sets, const Change& c) {
+        auto copy = std::make_shared<StoredSet>(*sets[c.set]);
+        copy->attributes[c.attribute].value = c.value;
+        sets[c.set] = std::move(copy);
+      });
+}
+
 void AttributeSets::CopyFrom(const AttributeSets& other) {
-  for (const auto& set : other.sets_) {
-    auto copy = Find(set->NameRef());
-    if (!copy) copy = Append(set->NameRef());
-    for (const auto& a : set->Attributes()) {
-      auto attribute = copy->Find(a->NameRef());
-      if (!attribute) attribute = copy->Append(a->NameRef(), a->Type());
-      if (attribute->Type() == a->Type()) {
-        attribute->Store(a->Stored());
+  if (!other.table_) return;
+  if (!table_) {
+    table_ = other.table_;  // the very sets and values, and tables never change
+    return;
+  }
+  for (const auto& set : other.table_->Sets()) {
+    const StoredSet* own = Find(set->name);
+    const std::size_t s = own ? static_cast<std::size_t>(own - &Set(0)) : AppendSet(set->name);
+    for (const auto& a : set->attributes) {
+      std::ptrdiff_t found = Set(s).Find(a.name);
+      const std::size_t i =
+          found >= 0 ? static_cast<std::size_t>(found) : AppendAttribute(s, a.name, a.type);
+      const std::int32_t type = Set(s).attributes[i].type;
+      if (type == a.type) {
+        Store(s, i, a.value);
       } else {
         try {
-          attribute->Store(CoerceTo(a->Stored(), attribute->Type()));
+          Store(s, i, CoerceTo(a.value, type));
         } catch (const host::HostError&) {
           // A value the existing attribute cannot hold leaves it as it was.
         }
       }
     }
   }
+}
+
+template <typename Part>
+std::shared_ptr<Part> AttributeSets::Live(std::size_t set, std::size_t attribute) {
+  for (const LivePart& live : live_) {
+    if (live.set == set && live.attribute == attribute) {
+      if (auto held = live.handle.lock()) return std::static_pointer_cast<Part>(held);
+    }
+  }
+  auto part = std::make_shared<Part>(owner_->shared_from_this(), *this, set, attribute);
+  live_.push_back(LivePart{set, attribute, part.get(), part});
+  return part;
+}
+
+host::AttributeSetPtr AttributeSets::SetPart(std::size_t set) {
+  return Live<SetHandle>(set, kWholeSet);
+}
+
+host::AttributePtr AttributeSets::AttributePart(std::size_t set, std::size_t attribute) {
+  return Live<AttributeHandle>(set, attribute);
+}
+
+void AttributeSets::Forget(const platform::Object* part) {
+  auto it = std::find_if(live_.begin(), live_.end(),
+                         [&](const LivePart& live) { return live.part == part; });
+  if (it == live_.end()) return;
+  *it = std::move(live_.back());
+  live_.pop_back();
+  if (live_.empty()) std::vector<LivePart>().swap(live_);
 }
 
 }  // namespace engine

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string_view>
 #include <vector>
 
+#include "engine/dxf/DxfModel.h"
 #include "engine/model/FaultContext.h"
 #include "host/AttributeSets.h"
 
@@ -11,58 +14,60 @@
 // data model stores them.
 namespace engine {
 
-// What a set shares with its attributes: whom each operation asks first, and the set's
-// name. An object may carry many attributes, each of which would otherwise hold both.
-struct AttributeSetInfo {
-  FaultContext context;
+class ObjectBase;
+
+struct StoredAttribute {
   host::String name;
+  std::int32_t type = 0;
+  host::Variant value;
 };
 
-class Attribute : public host::IAttribute {
- public:
-  Attribute(std::shared_ptr<const AttributeSetInfo> set, host::String name, std::int32_t type);
-  host::String Name() override { return name_; }
-  std::int32_t TypeCode() override { return type_; }
-  host::Variant Value() override;
-  // Stores the value coerced to the attribute's type; raises 6 or 13 when it cannot.
-  void Value(const host::Variant& value) override;
+struct StoredSet {
+  host::String name;
+  std::vector<StoredAttribute> attributes;
 
-  const host::String& NameRef() const { return name_; }
-  std::int32_t Type() const { return type_; }
-  const host::Variant& Stored() const { return value_; }
-  void Store(host::Variant value) { value_ = std::move(value); }
-
- private:
-  std::shared_ptr<const AttributeSetInfo> set_;
-  host::String name_;
-  std::int32_t type_;
-  host::Variant value_;
+  // The position of the attribute of that name, or -1.
+  std::ptrdiff_t Find(const host::String& attributeName) const;
 };
 
-class AttributeSet : public host::IAttributeSet {
+// An object's attribute sets as one value that never changes once made. Objects whose
+// sets are alike share one: every primitive named as a part carries the same thirteen
+// values, and an own copy of them for each would dwarf the drawing. A change makes a
+// new table; the same change made from the same table gives the same new table (see
+// AttributeSets), and a table's sets are shared with the tables made from it.
+class AttributeTable {
  public:
-  AttributeSet(FaultContext context, host::String name);
-  host::String Name() override { return info_->name; }
-  std::int32_t Count() override;
-  host::AttributePtr Item(const host::String& name) override;
-  host::AttributePtr Item(std::int32_t position) override;
-  // Raises 5 for a type code other than 3, 5, 8 and 11, and 457 for a name already
-  // in the set.
-  host::AttributePtr Add(const host::String& name, std::int32_t typeCode) override;
+  explicit AttributeTable(std::vector<std::shared_ptr<const StoredSet>> sets)
+      : sets_(std::move(sets)) {}
+  AttributeTable(const AttributeTable&) = delete;
+  AttributeTable& operator=(const AttributeTable&) = delete;
 
-  const host::String& NameRef() const { return info_->name; }
-  const std::vector<std::shared_ptr<Attribute>>& Attributes() const { return attributes_; }
-  std::shared_ptr<Attribute> Find(const host::String& name) const;
-  std::shared_ptr<Attribute> Append(const host::String& name, std::int32_t typeCode);
+  const std::vector<std::shared_ptr<const StoredSet>>& Sets() const { return sets_; }
+  std::ptrdiff_t Find(const host::String& setName) const;
+
+  // The sets as extended data, made by `make` on the first call and shared from then
+  // on; safe from several threads, as writers of a drawing may use several.
+  template <typename Make>
+  const dxf::XDataList& XData(Make&& make) const {
+    std::call_once(xdataMade_, [&] { xdata_ = make(*this); });
+    return xdata_;
+  }
 
  private:
-  std::shared_ptr<const AttributeSetInfo> info_;  // shared with its attributes
-  std::vector<std::shared_ptr<Attribute>> attributes_;
+  std::vector<std::shared_ptr<const StoredSet>> sets_;
+  mutable std::once_flag xdataMade_;
+  mutable dxf::XDataList xdata_;
 };
 
 class AttributeSets : public host::IAttributeSets {
  public:
-  explicit AttributeSets(FaultContext context) : context_(std::move(context)) {}
+  // The sets of `owner`, which the sets and attributes handed out keep alive; none for
+  // the sets of an object that has none, which hand nothing out.
+  explicit AttributeSets(ObjectBase* owner) : owner_(owner) {}
+  AttributeSets(const AttributeSets&) = delete;
+  AttributeSets& operator=(const AttributeSets&) = delete;
+  ~AttributeSets() override;
+
   std::int32_t Count() override;
   // Raises 457 when a set of that name exists: callers look before they add.
   host::AttributeSetPtr Add(const host::String& setName) override;
@@ -71,17 +76,49 @@ class AttributeSets : public host::IAttributeSets {
   // Raises 9 outside 1..Count.
   host::AttributeSetPtr Item(std::int32_t position) override;
 
-  const std::vector<std::shared_ptr<AttributeSet>>& Sets() const { return sets_; }
-  std::shared_ptr<AttributeSet> Find(const host::String& name) const;
-  std::shared_ptr<AttributeSet> Append(const host::String& name);
+  // The engine's own side: no fault plan.
+  // Null when the object has no sets.
+  const AttributeTable* Table() const { return table_.get(); }
+  std::size_t Size() const { return table_ ? table_->Sets().size() : 0; }
+  const StoredSet& Set(std::size_t index) const { return *table_->Sets()[index]; }
+  // The set of that name, or null.
+  const StoredSet* Find(const host::String& name) const;
   // Raises 5 when there is no such set, without asking the fault plan.
-  std::shared_ptr<AttributeSet> Get(const host::String& name) const;
+  host::AttributeSetPtr Get(const host::String& name);
+  // Appends, without looking for a set or attribute of that name; each returns the
+  // new one's position.
+  std::size_t AppendSet(const host::String& name);
+  std::size_t AppendAttribute(std::size_t set, const host::String& name, std::int32_t type);
+  // Stores a value already of the attribute's type.
+  void Store(std::size_t set, std::size_t attribute, host::Variant value);
   // Copies of another object's sets, with their values, as this object's own.
   void CopyFrom(const AttributeSets& other);
 
+  // What the handed-out sets and attributes need of their object.
+  void Check(std::u16string_view operation, FaultLevel level, const host::String* setName,
+             const host::String* attributeName = nullptr) const {
+    if (AnyCallCheckInstalled()) Context().Check(operation, level, setName, attributeName);
+  }
+  host::AttributeSetPtr SetPart(std::size_t set);
+  host::AttributePtr AttributePart(std::size_t set, std::size_t attribute);
+  void Forget(const platform::Object* part);
+
  private:
-  FaultContext context_;
-  std::vector<std::shared_ptr<AttributeSet>> sets_;
+  struct LivePart {
+    std::size_t set;
+    std::size_t attribute;  // the set itself: none
+    const platform::Object* part;
+    std::weak_ptr<platform::Object> handle;
+  };
+  FaultContext Context() const;
+  template <typename Part>
+  std::shared_ptr<Part> Live(std::size_t set, std::size_t attribute);
+
+  ObjectBase* owner_;
+  std::shared_ptr<const AttributeTable> table_;  // none: no sets
+  // The sets and attributes handed out and still held, so that asking again gives the
+  // same one; empty, and without room, once they are let go.
+  std::vector<LivePart> live_;
 };
 
 }  // namespace engine

@@ -4,8 +4,23 @@
 
 namespace engine {
 
+namespace {
+
+// std::fmod(x, 2π) to the bit, without the library call where the answer is plain: an
+// angle within one turn is its own remainder, and within two turns the one subtraction
+// is exact (the operands are within a factor of two of each other). Every arc's bounds
+// bring six angles into the turn, and nearly all are such.
+double RemainderOfTurn(double x) {
+  const double magnitude = std::fabs(x);
+  if (magnitude < kTwoPi) return x;
+  if (magnitude > kTwoPi && magnitude < 2 * kTwoPi) return x > 0 ? x - kTwoPi : x + kTwoPi;
+  return std::fmod(x, kTwoPi);
+}
+
+}  // namespace
+
 double NormalizeAngle(double angle) {
-  double r = std::fmod(angle, kTwoPi);
+  double r = RemainderOfTurn(angle);
   if (r < 0) r += kTwoPi;
   // fmod of a value just below a multiple of 2π can round back up to 2π.
   return r >= kTwoPi ? 0.0 : r;

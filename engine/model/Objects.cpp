@@ -169,6 +169,34 @@ HostName HostLayerName(const std::string& layer) {
   return found;
 }
 
+// The type codes of entity kinds; an entity object keeps the place of its own.
+constexpr std::int32_t kKinds[] = {LineType,   PointType,   TextBoxType,    ArcType,
+                                   CircleType, EllipseType, PolylineType,   SplineType,
+                                   SolidType,  HatchType,   ConvertibleType};
+
+std::uint8_t KindIndex(const dxf::EntityData& data) {
+  const std::int32_t kind = dxf::Visit(
+      [](const auto& e) -> std::int32_t {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, dxf::Line>) return LineType;
+        if constexpr (std::is_same_v<T, dxf::Point>) return PointType;
+        if constexpr (std::is_same_v<T, dxf::Text> || std::is_same_v<T, dxf::MText>) {
+          return TextBoxType;
+        }
+        if constexpr (std::is_same_v<T, dxf::Arc>) return ArcType;
+        if constexpr (std::is_same_v<T, dxf::Circle>) return CircleType;
+        if constexpr (std::is_same_v<T, dxf::Ellipse>) return EllipseType;
+        if constexpr (std::is_same_v<T, dxf::Polyline>) return PolylineType;
+        if constexpr (std::is_same_v<T, dxf::Spline>) return SplineType;
+        if constexpr (std::is_same_v<T, dxf::Solid>) return SolidType;
+        if constexpr (std::is_same_v<T, dxf::Hatch>) return HatchType;
+        return ConvertibleType;
+      },
+      data);
+  return static_cast<std::uint8_t>(std::find(std::begin(kKinds), std::end(kKinds), kind) -
+                                   std::begin(kKinds));
+}
+
 }  // namespace
 
 ExpansionScope::ExpansionScope() : owner_(!expanding) {
@@ -193,19 +221,18 @@ ObjectBase::Extras& ObjectBase::OwnExtras() {
 
 engine::AttributeSets& ObjectBase::OwnSets() {
   Extras& extras = OwnExtras();
-  if (!extras.sets) extras.sets.emplace(FaultContext{model_, this});
+  if (!extras.sets) extras.sets.emplace(this);
   return *extras.sets;
 }
 
 const engine::AttributeSets& ObjectBase::Sets() const {
   if (extras_ && extras_->sets) return *extras_->sets;
-  static const engine::AttributeSets none{FaultContext{}};
+  static const engine::AttributeSets none{nullptr};
   return none;
 }
 
-void ObjectBase::Enter(std::u16string_view operation, const host::String* setName) const {
-  if (AnyCallCheckInstalled())
-    FaultContext{model_, this}.Check(operation, FaultLevel::Object, setName);
+void ObjectBase::EnterChecked(std::u16string_view operation, const host::String* setName) const {
+  FaultContext{model_, this}.Check(operation, FaultLevel::Object, setName);
 }
 
 std::int32_t ObjectBase::Type() {
@@ -323,7 +350,9 @@ void ObjectBase::ReplaceWith(const std::vector<ObjectPtr>& replacements) {
 // ---- EntityObject ----
 
 EntityObject::EntityObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity)
-    : ObjectBase(std::move(model)), entity_(TakeAttributeSets(std::move(entity), *this)) {}
+    : ObjectBase(std::move(model)), entity_(TakeAttributeSets(std::move(entity), *this)) {
+  kindIndex_ = KindIndex(entity_->data);
+}
 
 const Shape& EntityObject::Measured() const {
   // One shape per thread, refilled: measuring a line allocates nothing after the first.
@@ -338,26 +367,7 @@ const Shape& EntityObject::Measured() const {
   return scratch;
 }
 
-std::int32_t EntityObject::Kind() const {
-  return dxf::Visit(
-      [](const auto& e) -> std::int32_t {
-        using T = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<T, dxf::Line>) return LineType;
-        if constexpr (std::is_same_v<T, dxf::Point>) return PointType;
-        if constexpr (std::is_same_v<T, dxf::Text> || std::is_same_v<T, dxf::MText>) {
-          return TextBoxType;
-        }
-        if constexpr (std::is_same_v<T, dxf::Arc>) return ArcType;
-        if constexpr (std::is_same_v<T, dxf::Circle>) return CircleType;
-        if constexpr (std::is_same_v<T, dxf::Ellipse>) return EllipseType;
-        if constexpr (std::is_same_v<T, dxf::Polyline>) return PolylineType;
-        if constexpr (std::is_same_v<T, dxf::Spline>) return SplineType;
-        if constexpr (std::is_same_v<T, dxf::Solid>) return SolidType;
-        if constexpr (std::is_same_v<T, dxf::Hatch>) return HatchType;
-        return ConvertibleType;
-      },
-      entity_->data);
-}
+std::int32_t EntityObject::Kind() const { return kKinds[kindIndex_]; }
 
 const host::String& EntityObject::LayerName() const {
   // Every walk of a selection asks every object its layer: looked up once per object.

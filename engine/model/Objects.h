@@ -63,7 +63,10 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   std::shared_ptr<Model> OwnerModel() const { return model_.lock(); }
   const std::weak_ptr<Model>& WeakModel() const { return model_; }
   const platform::Object* Identity() const { return this; }
-  void Enter(std::u16string_view operation, const host::String* setName = nullptr) const;
+  // Inline for the common case of no check installed: every host call passes here.
+  void Enter(std::u16string_view operation, const host::String* setName = nullptr) const {
+    if (AnyCallCheckInstalled()) EnterChecked(operation, setName);
+  }
 
   // Where the object stands: at the top level of model space, in a group, or nowhere.
   bool InDrawing() const;
@@ -83,6 +86,8 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   bool TopLevel() const { return topLevel_; }
 
  protected:
+  void EnterChecked(std::u16string_view operation, const host::String* setName) const;
+
   // Puts `replacements` where this object stands and takes it out of the drawing and
   // every selection set.
   void ReplaceWith(const std::vector<std::shared_ptr<ObjectBase>>& replacements);
@@ -103,6 +108,10 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   bool topLevel_ = false;
 
  protected:
+  // An entity object's kind, by its place in the table of kinds, worked out once: every
+  // walk of a selection asks every object its type, and the entity is far from the
+  // object in memory. In room the object has anyway.
+  std::uint8_t kindIndex_ = 0;
   // The number of the host's form of the layer name, once asked for (0: not yet, or a
   // name without one). In room the object has anyway: a pointer would grow every object.
   mutable std::atomic<std::uint32_t> layerNumber_{0};

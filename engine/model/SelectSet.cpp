@@ -175,20 +175,24 @@ std::vector<host::DrawingObjectPtr> SelectSet::Items() const {
 host::DrawingObjectPtr SelectSet::After(std::uint64_t& sequence, std::size_t& hint) const {
   // A walk that nothing disturbed finds its next entry right where the last one left
   // off; any other is searched for.
-  auto next = entries_.begin() + static_cast<std::ptrdiff_t>(std::min(hint, entries_.size()));
-  const bool inPlace = next != entries_.end() && next->sequence > sequence &&
-                       (next == entries_.begin() || std::prev(next)->sequence <= sequence);
+  const std::size_t size = entries_.size();
+  std::size_t at = hint;
+  const bool inPlace = at < size && entries_[at].sequence > sequence &&
+                       (at == 0 || entries_[at - 1].sequence <= sequence);
   if (!inPlace) {
-    next = std::upper_bound(entries_.begin(), entries_.end(), sequence,
-                            [](std::uint64_t s, const Entry& e) { return s < e.sequence; });
+    at = static_cast<std::size_t>(
+        std::upper_bound(entries_.begin(), entries_.end(), sequence,
+                         [](std::uint64_t s, const Entry& e) { return s < e.sequence; }) -
+        entries_.begin());
   }
-  if (next == entries_.end()) {
-    hint = entries_.size();
+  if (at == size) {
+    hint = size;
     return nullptr;
   }
-  sequence = next->sequence;
-  hint = static_cast<std::size_t>(next - entries_.begin()) + 1;
-  return next->object;
+  const Entry& next = entries_[at];
+  sequence = next.sequence;
+  hint = at + 1;
+  return next.object;
 }
 
 }  // namespace engine

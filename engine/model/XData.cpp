@@ -66,21 +66,17 @@ dxf::XDataValue Group(int code, T value) {
   return group;
 }
 
-}  // namespace
-
-std::vector<dxf::XDataApp> ToXData(const AttributeSets& sets) {
+std::vector<dxf::XDataApp> MakeXData(const AttributeTable& table) {
   std::vector<dxf::XDataApp> apps;
-  // Sized up front: every object of a symbol may carry sets, so room that doubling
-  // leaves unused adds up.
-  apps.reserve(sets.Sets().size());
-  for (const auto& set : sets.Sets()) {
+  apps.reserve(table.Sets().size());
+  for (const auto& set : table.Sets()) {
     dxf::XDataApp app;
-    app.name = platform::ToUtf8(set->NameRef());
-    app.values.reserve(2 * set->Attributes().size());
-    for (const auto& a : set->Attributes()) {
-      app.values.push_back(Group(1000, platform::ToUtf8(a->NameRef())));
-      const host::Variant& v = a->Stored();
-      switch (a->Type()) {
+    app.name = platform::ToUtf8(set->name);
+    app.values.reserve(2 * set->attributes.size());
+    for (const auto& a : set->attributes) {
+      app.values.push_back(Group(1000, platform::ToUtf8(a.name)));
+      const host::Variant& v = a.value;
+      switch (a.type) {
         case 3:
           app.values.push_back(Group(1071, static_cast<std::int64_t>(v.AsI4())));
           break;
@@ -101,6 +97,15 @@ std::vector<dxf::XDataApp> ToXData(const AttributeSets& sets) {
   return apps;
 }
 
+}  // namespace
+
+dxf::XDataList ToXData(const AttributeSets& sets) {
+  const AttributeTable* table = sets.Table();
+  if (!table) return {};
+  // Made once for each table: the objects that share their sets share their XDATA too.
+  return table->XData([](const AttributeTable& t) { return dxf::XDataList(MakeXData(t)); });
+}
+
 void LoadAttributeSets(std::vector<dxf::XDataApp>& xdata, AttributeSets& sets) {
   std::vector<dxf::XDataApp> rest;
   for (auto& app : xdata) {
@@ -110,8 +115,10 @@ void LoadAttributeSets(std::vector<dxf::XDataApp>& xdata, AttributeSets& sets) {
       rest.push_back(std::move(app));
       continue;
     }
-    auto set = sets.Append(name);
-    for (auto& a : *attributes) set->Append(a.name, a.type)->Store(std::move(a.value));
+    const std::size_t set = sets.AppendSet(name);
+    for (auto& a : *attributes) {
+      sets.Store(set, sets.AppendAttribute(set, a.name, a.type), std::move(a.value));
+    }
   }
   xdata = std::move(rest);
 }

@@ -10,7 +10,8 @@
 // 1071, type 5 as 1040, type 8 as 1000, type 11 as 1070 (-1 or 0).
 namespace engine {
 
-std::vector<dxf::XDataApp> ToXData(const AttributeSets& sets);
+// Shared by every object with the same sets, and by every call.
+dxf::XDataList ToXData(const AttributeSets& sets);
 
 // Takes out of `xdata` every application written in that form and adds it to `sets`
 // (a set already there is left alone, and so is its application). Whatever else the

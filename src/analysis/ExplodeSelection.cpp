@@ -15,7 +15,8 @@ constexpr char16_t kAddTrace[] = u"m_oRADApp.ActiveSelectSet.Add oGroup";
 // Groups on these layers carry the class texts, the extent and the datum; the readers
 // of those layers want them whole.
 bool KeepsGroupsWhole(const host::String& layer) {
-  return layer == kClassLayer || layer == kExtentLayer || layer == kPointsLayer;
+  return IsLayer(layer, kClassLayer) || IsLayer(layer, kExtentLayer) ||
+         IsLayer(layer, kPointsLayer);
 }
 
 void AddToSelection(const host::RadApplicationPtr& radApp, const host::DrawingObjectPtr& object) {

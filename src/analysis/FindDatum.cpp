@@ -40,7 +40,7 @@ bool frmSymbolExtract::FindDatum(double& x, double& y, host::String& message) {
   while (host::DrawingObjectPtr object = walk.Next()) {
     std::int32_t type = 0;
     try {
-      if (object->Layer() != kPointsLayer) continue;
+      if (!IsLayer(object->Layer(), kPointsLayer)) continue;
       type = object->Type();
     } catch (const host::HostError& error) {
       ReportHostError(error, kProcedure);

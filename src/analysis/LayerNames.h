@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
+#include "host/HostTypes.h"
+
 namespace symbol_extract {
 
 // The layers of the symbol drawing convention, compared exactly, letter case included.
@@ -7,5 +12,13 @@ inline constexpr char16_t kPartNamesLayer[] = u"PART-NAMES";
 inline constexpr char16_t kClassLayer[] = u"CLASS";
 inline constexpr char16_t kExtentLayer[] = u"EXTENT";
 inline constexpr char16_t kPointsLayer[] = u"POINTS";
+
+// Whether `layer` is the layer `name`. Every walk of the selection asks this of every
+// object: with the name's length known, a layer of another length is told apart
+// without reading its letters.
+template <std::size_t N>
+bool IsLayer(const host::String& layer, const char16_t (&name)[N]) {
+  return std::u16string_view(layer) == std::u16string_view(name, N - 1);
+}
 
 }  // namespace symbol_extract

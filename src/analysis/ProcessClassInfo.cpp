@@ -153,7 +153,7 @@ bool frmSymbolExtract::ProcessClassInfo(ClassTextCollection& texts, host::String
   while (host::DrawingObjectPtr object = walk.Next()) {
     // A layer that cannot be read does not rule the object out; its type decides.
     bool onClassLayer = true;
-    Guarded([&] { onClassLayer = object->Layer() == kClassLayer; });
+    Guarded([&] { onClassLayer = IsLayer(object->Layer(), kClassLayer); });
     if (!onClassLayer) continue;
 
     // An object whose type cannot be read is taken for a text box.

@@ -24,7 +24,7 @@ std::int32_t frmSymbolExtract::ProcessLeaders(const DrawingObjects& partNameBoxe
   ReportingSelectionWalk walk(m_oRADApp, kProcedure);
   while (host::DrawingObjectPtr object = walk.Next()) {
     try {
-      if (object->Layer() != kPartNamesLayer) continue;
+      if (!IsLayer(object->Layer(), kPartNamesLayer)) continue;
       if (object->Type() != host::LineType) continue;
       // Counted whether it resolves or not: the analysis compares this count with the
       // number of part-name text boxes.

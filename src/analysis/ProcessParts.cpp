@@ -10,13 +10,16 @@ namespace {
 constexpr char16_t kProcedure[] = u"ProcessParts";
 
 bool IsReadElsewhere(const host::String& layer) {
-  return layer == kClassLayer || layer == kExtentLayer || layer == kPointsLayer;
+  return IsLayer(layer, kClassLayer) || IsLayer(layer, kExtentLayer) ||
+         IsLayer(layer, kPointsLayer);
 }
 
-void Append(std::int32_t& count, DrawingObjects& objects, const host::DrawingObjectPtr& object) {
+// Takes the walk's reference: the walk lets go of it anyway, and a copy would cost an
+// atomic count up and down for every primitive.
+void Append(std::int32_t& count, DrawingObjects& objects, host::DrawingObjectPtr object) {
   ++count;
   objects.resize(static_cast<std::size_t>(count));
-  objects.back() = object;
+  objects.back() = std::move(object);
 }
 
 }  // namespace
@@ -33,9 +36,11 @@ void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects
   while (host::DrawingObjectPtr object = walk.Next()) {
     try {
       const host::String& layer = object->Layer();
-      if (layer == kPartNamesLayer) {
+      if (IsLayer(layer, kPartNamesLayer)) {
         // Leader lines share the layer; they are read by ProcessLeaders.
-        if (object->Type() == host::TextBoxType) Append(partNameCount, partNameBoxes, object);
+        if (object->Type() == host::TextBoxType) {
+          Append(partNameCount, partNameBoxes, std::move(object));
+        }
         continue;
       }
       if (IsReadElsewhere(layer)) continue;
@@ -55,7 +60,7 @@ void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects
         xmax = Max(xmax, x2);
         ymax = Max(ymax, y2);
       }
-      Append(primitiveCount, primitives, object);
+      Append(primitiveCount, primitives, std::move(object));
     } catch (const host::HostError& error) {
       // The object is left out as a whole: not counted, not stored, not in the extent.
       ReportHostError(error, kProcedure);

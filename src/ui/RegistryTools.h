@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "host/HostTypes.h"
 
@@ -18,5 +20,23 @@ std::int32_t GetRegistryLong(const host::String& keyPath, const host::String& va
 // written (for one, a longer value of that name is there and is kept).
 host::VBool SaveRegistryLong(const host::String& keyPath, const host::String& valueName,
                              std::int32_t value);
+
+// Several settings of one key, each as the procedure above takes it alone, in one look
+// at the registry rather than a few for every value: a dialog keeps its placement so.
+
+// The stored value of each name; nothing where GetRegistryLong would give the default.
+// 0 for each after a reported failure.
+std::vector<std::optional<std::int32_t>> GetRegistryLongs(
+    const host::String& keyPath, const std::vector<host::String>& valueNames);
+
+struct RegistryLong {
+  host::String valueName;
+  std::int32_t value = 0;
+};
+
+// Writes the values in order and answers for each as SaveRegistryLong would. When every
+// one is stored already nothing is written, and no other process waits for that.
+std::vector<host::VBool> SaveRegistryLongs(const host::String& keyPath,
+                                           const std::vector<RegistryLong>& values);
 
 }  // namespace symbol_extract

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "form/frmSymbolExtract.h"
 #include "platform/ui/WindowRuntime.h"
@@ -38,16 +40,15 @@ std::int32_t ShowResultsDialog(platform::Form& owner, host::ILimnerApplication& 
 
   const host::String key = limnerApp.RegistryKey();
   const platform::WindowRuntime& runtime = platform::WindowRuntime::Instance();
-  std::int32_t defaultWidth = 5775;
-  dialog->Width(GetRegistryLong(key, u"Width", defaultWidth));
-  std::int32_t defaultHeight = 3270;
-  dialog->Height(GetRegistryLong(key, u"Height", defaultHeight));
+  // The whole placement is read at once, and saved at once below.
+  const std::vector<std::optional<std::int32_t>> stored =
+      GetRegistryLongs(key, {u"Width", u"Height", u"Top", u"Left"});
+  dialog->Width(stored[0].value_or(5775));
+  dialog->Height(stored[1].value_or(3270));
   // Centred with the size just read; a stored place is taken as it is, on the screen
   // or not.
-  std::int32_t defaultTop = RoundTwips((runtime.ScreenHeight() - dialog->Height()) / 2);
-  dialog->Top(GetRegistryLong(key, u"Top", defaultTop));
-  std::int32_t defaultLeft = RoundTwips((runtime.ScreenWidth() - dialog->Width()) / 2);
-  dialog->Left(GetRegistryLong(key, u"Left", defaultLeft));
+  dialog->Top(stored[2].value_or(RoundTwips((runtime.ScreenHeight() - dialog->Height()) / 2)));
+  dialog->Left(stored[3].value_or(RoundTwips((runtime.ScreenWidth() - dialog->Width()) / 2)));
 
   dialog->Caption(title);
   dialog->Icon(limnerApp.Icon());
@@ -57,10 +58,10 @@ std::int32_t ShowResultsDialog(platform::Form& owner, host::ILimnerApplication& 
   dialog->ShowModal(&owner);
   const std::int32_t result = dialog->Result();
 
-  SaveRegistryLong(key, u"Width", RoundTwips(dialog->Width()));
-  SaveRegistryLong(key, u"Height", RoundTwips(dialog->Height()));
-  SaveRegistryLong(key, u"Left", RoundTwips(dialog->Left()));
-  SaveRegistryLong(key, u"Top", RoundTwips(dialog->Top()));
+  SaveRegistryLongs(key, {{u"Width", RoundTwips(dialog->Width())},
+                          {u"Height", RoundTwips(dialog->Height())},
+                          {u"Left", RoundTwips(dialog->Left())},
+                          {u"Top", RoundTwips(dialog->Top())}});
 
   dialog->Unload();
   return result;

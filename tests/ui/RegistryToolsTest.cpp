@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "host/Components.h"
@@ -12,7 +13,9 @@
 #include "ui/RegistryTools.h"
 
 using symbol_extract::GetRegistryLong;
+using symbol_extract::GetRegistryLongs;
 using symbol_extract::SaveRegistryLong;
+using symbol_extract::SaveRegistryLongs;
 
 namespace test_support {
 namespace {
@@ -157,6 +160,31 @@ TEST_F(RegistryToolsTest, KeyPathAndValueNameGoThroughTheAnsiCodePage) {
   EXPECT_EQ(QueryValue(key.Get(), u"Gr\u00f6\u00dfe"), (RawValue{REG_DWORD, DwordBytes(5)}));
   std::int32_t defaultValue = 0;
   EXPECT_EQ(GetRegistryLong(u"SOFTWARE\\CAF\u00c9\\??", u"GR\u00d6SSE", defaultValue), 5);
+}
+
+TEST_F(RegistryToolsTest, SeveralValuesAreWrittenAndReadEachAsAloneInOrder) {
+  Put(u"Kept", REG_BINARY, {1, 2, 3, 4, 5});
+  ASSERT_EQ(SaveRegistryLong(kKeyPath, u"Same", 7), host::kTrue);
+  // Names compare caselessly: the later of two spellings wins.
+  EXPECT_EQ(SaveRegistryLongs(kKeyPath, {{u"New", 1}, {u"Kept", 2}, {u"Same", 7}, {u"NEW", 3}}),
+            (std::vector<host::VBool>{host::kTrue, host::kFalse, host::kTrue, host::kTrue}));
+  EXPECT_EQ(GetRegistryLongs(kKeyPath, {u"new", u"Kept", u"Same", u"Missing"}),
+            (std::vector<std::optional<std::int32_t>>{3, std::nullopt, 7, std::nullopt}));
+  EXPECT_EQ(GetRegistryLongs(u"Software\\Nowhere", {u"Same"}),
+            (std::vector<std::optional<std::int32_t>>{std::nullopt}));
+}
+
+TEST_F(RegistryToolsTest, SavingValuesStoredAlreadyLeavesTheFileAsItWas) {
+  ASSERT_EQ(SaveRegistryLongs(kKeyPath, {{u"Width", 1}, {u"Height", 2}}),
+            (std::vector<host::VBool>{host::kTrue, host::kTrue}));
+  const auto contents = [&] {
+    std::ifstream in(registry_.File(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = contents();
+  EXPECT_EQ(SaveRegistryLongs(kKeyPath, {{u"Width", 1}, {u"Height", 2}}),
+            (std::vector<host::VBool>{host::kTrue, host::kTrue}));
+  EXPECT_EQ(contents(), before);
 }
 
 }  // namespace

@@ -213,7 +213,11 @@ void ReplaceFile(const std::string& path, const ReplaceOptions& options,
   });
   if (error != 0) Fail(path, Reason(error));
   if (fsync(file.get()) != 0) error = errno;
-  if (error == 0 && unnamed) {
+  // A file new to the folder takes its name in one step, so there is never a temporary
+  // name to leave behind. If the name appeared meanwhile, it is replaced as any other.
+  const bool linkedInPlace =
+      error == 0 && unnamed && !target.exists && LinkUnnamed(file.get(), folder.get(), targetLeaf);
+  if (error == 0 && unnamed && !linkedInPlace) {
     // The name lives only between this link and the rename below.
     for (int attempt = 0; attempt < 100; ++attempt) {
       leaf = TemporaryLeaf(target.file);
@@ -227,7 +231,8 @@ void ReplaceFile(const std::string& path, const ReplaceOptions& options,
     if (error == 0 && leaf.empty()) error = EEXIST;
   }
   if (close(file.Release()) != 0 && error == 0) error = errno;
-  if (error == 0 && renameat(folder.get(), leaf.c_str(), folder.get(), targetLeaf.c_str()) != 0) {
+  if (error == 0 && !linkedInPlace &&
+      renameat(folder.get(), leaf.c_str(), folder.get(), targetLeaf.c_str()) != 0) {
     error = errno;
   }
   if (error != 0) Fail(path, Reason(error));

@@ -93,7 +93,18 @@ LONG RegCloseKey(HKEY key);
 // Returns ERROR_SUCCESS, or the code of the lock or the commit that failed; an
 // exception from `update` passes on after the changes are dropped. Inside another
 // update it simply runs `update` as part of that one.
+// Inside a look at the registry (RegReadAtomically) it runs nothing and returns
+// ERROR_ACCESS_DENIED.
 LONG RegUpdateAtomically(const std::function<void()>& update);
+
+// Runs `read` as one look at the registry: the registry calls it makes on this thread
+// see one state of it, read under one lock that other processes share, taken once
+// instead of once per call. A call inside it that would change the registry fails with
+// ERROR_ACCESS_DENIED and changes nothing (a value stored as it is already changes
+// nothing). Returns ERROR_SUCCESS, or the code of the look that could not start, when
+// `read` is not run; an exception from `read` passes on. Inside an update or another
+// look it simply runs `read` as part of that one.
+LONG RegReadAtomically(const std::function<void()>& read);
 
 // For messages to the user: the current user's registry file (empty when there is no
 // home folder to keep it in), and what stopped the last failing registry call of this

@@ -266,12 +266,12 @@ std::vector<BYTE> Statement::Blob(int column) const {
 
 namespace {
 
-// The transaction of the atomic update running on this thread, if any.
+// The transaction of the atomic update or look running on this thread, if any.
 thread_local Transaction* currentUpdate = nullptr;
 
 }  // namespace
 
-Transaction::Transaction(Access access) {
+Transaction::Transaction(Access access) : access_(access) {
   Database& d = TheDatabase();
   if (currentUpdate) {
     // The update holds the lock and the database; a call inside it is a savepoint, so
@@ -279,6 +279,12 @@ Transaction::Transaction(Access access) {
     joined_ = true;
     generation_ = currentUpdate->generation_;
     db_ = currentUpdate->db_;
+    if (currentUpdate->access_ == Access::kRead) {
+      // A look holds a lock that only reads; a write would have to upgrade it, which
+      // can fail under a concurrent writer, and a look promises to change nothing.
+      if (access == Access::kWrite) throw Failure{ERROR_ACCESS_DENIED};
+      return;
+    }
     if (!db_) return;
     Statement(db_, "SAVEPOINT registry_call").Run();
     active_ = true;
@@ -328,31 +334,51 @@ void Transaction::Commit() {
 
 namespace platform {
 
-LONG RegUpdateAtomically(const std::function<void()>& update) {
+namespace {
+
+// Runs `body` with the registry calls of this thread joined to one transaction.
+LONG RunJoined(registry::Access access, const std::function<void()>& body) {
   using registry::Transaction;
-  if (registry::currentUpdate) {
-    update();
-    return ERROR_SUCCESS;
-  }
   std::optional<Transaction> tx;
   const LONG opened = registry::Guarded([&] {
-    tx.emplace(registry::Access::kWrite);
+    tx.emplace(access);
     return ERROR_SUCCESS;
   });
   if (opened != ERROR_SUCCESS) return opened;
   registry::currentUpdate = &*tx;
   try {
-    update();
+    body();
   } catch (...) {
     registry::currentUpdate = nullptr;
     tx.reset();
     throw;
   }
   registry::currentUpdate = nullptr;
+  // A look has nothing to commit: ending it only lets go of its lock.
+  if (tx->Reads()) return ERROR_SUCCESS;
   return registry::Guarded([&] {
     tx->Commit();
     return ERROR_SUCCESS;
   });
+}
+
+}  // namespace
+
+LONG RegUpdateAtomically(const std::function<void()>& update) {
+  if (registry::currentUpdate) {
+    if (registry::currentUpdate->Reads()) return ERROR_ACCESS_DENIED;
+    update();
+    return ERROR_SUCCESS;
+  }
+  return RunJoined(registry::Access::kWrite, update);
+}
+
+LONG RegReadAtomically(const std::function<void()>& read) {
+  if (registry::currentUpdate) {
+    read();
+    return ERROR_SUCCESS;
+  }
+  return RunJoined(registry::Access::kRead, read);
 }
 
 }  // namespace platform

@@ -56,16 +56,19 @@ class Transaction {
   // Changes whenever another database is opened: key ids of an earlier one mean
   // nothing in it.
   std::uint64_t Generation() const { return generation_; }
+  bool Reads() const { return access_ == Access::kRead; }
   void Commit();
 
  private:
   std::unique_lock<std::mutex> lock_;
   sqlite3* db_ = nullptr;
   std::uint64_t generation_ = 0;
+  Access access_;
   bool active_ = false;
   bool createdTables_ = false;
-  // Part of the atomic update this thread runs (RegUpdateAtomically): a savepoint in
-  // its transaction instead of a transaction and a lock of its own.
+  // Part of the atomic update or look this thread runs (RegUpdateAtomically,
+  // RegReadAtomically): a savepoint in its transaction (none in a look, which changes
+  // nothing) instead of a transaction and a lock of its own.
   bool joined_ = false;
 };
 

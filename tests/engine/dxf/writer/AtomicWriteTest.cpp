@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "engine/dxf/DxfWriter.h"
+#include "engine/dxf/writer/AtomicFile.h"
 #include "support/WriterTestSupport.h"
 
 namespace test_support {
@@ -210,6 +211,23 @@ TEST(AtomicWrite, ExistingFileKeepsItsModeAndANewOneFollowsTheUmask) {
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   ASSERT_EQ(stat(folder.File("new.sym").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);  // 0666 less 027
+}
+
+// A new file takes its name directly; one that another writer makes under that name
+// while this one is writing is replaced whole, as an existing file would be.
+TEST(AtomicWrite, AFileThatAppearsWhileWritingIsReplacedWhole) {
+  TempFolder folder;
+  const fs::path file = folder.File("part.sym");
+  dxf::writer::ReplaceFile(file.string(), {}, [&](const dxf::writer::FileWrite& write) {
+    write("first half, ");
+    WriteBytes(file, kOldBytes);
+    write("second half");
+  });
+  EXPECT_EQ(ReadBytes(file), "first half, second half");
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"part.sym"});
+  dxf::writer::ReplaceFile(folder.File("new.sym"), "new", {});
+  EXPECT_EQ(ReadBytes(folder.File("new.sym")), "new");
+  EXPECT_EQ(Names(folder.Path()).size(), 2u);
 }
 
 TEST(AtomicWrite, SymbolicLinkStaysAndItsFileIsReplaced) {

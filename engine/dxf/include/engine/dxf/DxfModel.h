@@ -187,7 +187,9 @@ class Direction {
 };
 
 // The XDATA of an entity: a std::vector of applications that most entities leave
-// empty, so an empty one takes no more than a pointer.
+// empty, so an empty one takes no more than a pointer. Copies share one list until
+// one of them is changed (a symbol's parts carry the same attribute sets, written
+// once and shared by every entity that has them).
 class XDataList {
  public:
   using value_type = XDataApp;
@@ -198,49 +200,48 @@ class XDataList {
   XDataList() noexcept = default;
   XDataList(std::vector<XDataApp> apps) { *this = std::move(apps); }  // NOLINT: implicit
   XDataList(std::initializer_list<XDataApp> apps) : XDataList(std::vector<XDataApp>(apps)) {}
-  XDataList(const XDataList& other)
-      : apps_(other.apps_ ? std::make_unique<std::vector<XDataApp>>(*other.apps_) : nullptr) {}
-  XDataList(XDataList&&) noexcept = default;
-  XDataList& operator=(const XDataList& other) {
-    if (this != &other) *this = other.items();
+  XDataList(const XDataList& other) noexcept : node_(other.node_) { Retain(); }
+  XDataList(XDataList&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
+  XDataList& operator=(const XDataList& other) noexcept {
+    XDataList(other).swap(*this);
     return *this;
   }
-  XDataList& operator=(XDataList&&) noexcept = default;
+  XDataList& operator=(XDataList&& other) noexcept {
+    XDataList(std::move(other)).swap(*this);
+    return *this;
+  }
   XDataList& operator=(std::vector<XDataApp> apps) {
-    if (apps.empty()) {
-      apps_.reset();
-    } else {
-      apps_ = std::make_unique<std::vector<XDataApp>>(std::move(apps));
-    }
+    XDataList made;
+    if (!apps.empty()) made.node_ = new Node{{1}, std::move(apps)};
+    made.swap(*this);
     return *this;
   }
   XDataList& operator=(std::initializer_list<XDataApp> apps) {
     return *this = std::vector<XDataApp>(apps);
   }
-  ~XDataList() = default;
+  ~XDataList() { Release(); }
+  void swap(XDataList& other) noexcept { std::swap(node_, other.node_); }
 
-  const std::vector<XDataApp>& items() const noexcept { return apps_ ? *apps_ : NoApps(); }
+  const std::vector<XDataApp>& items() const noexcept { return node_ ? node_->apps : NoApps(); }
   operator const std::vector<XDataApp>&() const noexcept { return items(); }  // NOLINT: implicit
-  // The list to change in place.
-  std::vector<XDataApp>& Edit() {
-    if (!apps_) apps_ = std::make_unique<std::vector<XDataApp>>();
-    return *apps_;
-  }
+  // The list to change in place: its own from now on, no longer shared with a copy.
+  std::vector<XDataApp>& Edit();
 
-  bool empty() const noexcept { return !apps_ || apps_->empty(); }
-  std::size_t size() const noexcept { return apps_ ? apps_->size() : 0; }
-  const XDataApp* begin() const noexcept { return apps_ ? apps_->data() : nullptr; }
+  bool empty() const noexcept { return !node_ || node_->apps.empty(); }
+  std::size_t size() const noexcept { return node_ ? node_->apps.size() : 0; }
+  const XDataApp* begin() const noexcept { return node_ ? node_->apps.data() : nullptr; }
   const XDataApp* end() const noexcept { return begin() + size(); }
-  XDataApp* begin() noexcept { return apps_ ? apps_->data() : nullptr; }
-  XDataApp* end() noexcept { return begin() + size(); }
-  const XDataApp& operator[](std::size_t i) const { return (*apps_)[i]; }
-  XDataApp& operator[](std::size_t i) { return (*apps_)[i]; }
-  const XDataApp& front() const { return apps_->front(); }
-  const XDataApp& back() const { return apps_->back(); }
-  XDataApp& front() { return apps_->front(); }
-  XDataApp& back() { return apps_->back(); }
+  // The changing accessors make the list the entity's own first, as Edit does.
+  XDataApp* begin() { return node_ ? Edit().data() : nullptr; }
+  XDataApp* end() { return begin() + size(); }
+  const XDataApp& operator[](std::size_t i) const { return node_->apps[i]; }
+  XDataApp& operator[](std::size_t i) { return Edit()[i]; }
+  const XDataApp& front() const { return node_->apps.front(); }
+  const XDataApp& back() const { return node_->apps.back(); }
+  XDataApp& front() { return Edit().front(); }
+  XDataApp& back() { return Edit().back(); }
   void push_back(XDataApp app) { Edit().push_back(std::move(app)); }
-  void clear() noexcept { apps_.reset(); }
+  void clear() noexcept { XDataList().swap(*this); }
 
   friend bool operator==(const XDataList& a, const XDataList& b) { return a.items() == b.items(); }
   friend bool operator==(const XDataList& a, const std::vector<XDataApp>& b) {
@@ -248,8 +249,19 @@ class XDataList {
   }
 
  private:
+  struct Node {
+    std::atomic<std::size_t> refs;
+    std::vector<XDataApp> apps;
+  };
   static const std::vector<XDataApp>& NoApps() noexcept;
-  std::unique_ptr<std::vector<XDataApp>> apps_;  // none: no XDATA
+  void Retain() const noexcept {
+    if (node_) node_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  void Release() noexcept {
+    if (node_ && node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete node_;
+  }
+
+  Node* node_ = nullptr;  // none: no XDATA
 };
 
 // What every entity carries. The names, the handle, the extrusion and the XDATA each

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/model/Objects.h"
+#include "engine/model/XData.h"
+#include "support/ModelTestSupport.h"
+
+// Objects whose attribute sets are alike share them; each must still see only its own
+// changes, whatever the other does.
+namespace {
+
+using engine::Builder;
+using host::Variant;
+
+// The sets every object of these tests starts with: S with the Long A = 1.
+void GiveSets(const host::DrawingObjectPtr& object) {
+  object->AttributeSets()->Add(u"S")->Add(u"A", 3)->Value(Variant::I4(1));
+}
+
+const engine::ObjectBase& Engine(const host::DrawingObjectPtr& object) {
+  return dynamic_cast<const engine::ObjectBase&>(*object);
+}
+
+struct ChangeCase {
+  std::string name;
+  std::function<void(const host::DrawingObjectPtr&)> change;
+  std::int32_t sets, attributes;  // what the changed object has then
+  Variant value;                  // and its A
+};
+
+class SharedSets : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(SharedSets, AChangeToOneObjectLeavesTheOtherAsItWas) {
+  Builder b;
+  const auto first = b.Point(u"L", 0, 0), second = b.Point(u"L", 1, 0);
+  GiveSets(first);
+  GiveSets(second);
+  const auto before = engine::ToXData(Engine(first).Sets());
+  GetParam().change(second);
+
+  EXPECT_EQ(first->AttributeSets()->Count(), 1);
+  EXPECT_EQ(first->AttributeSets(u"S")->Count(), 1);
+  EXPECT_EQ(first->AttributeSets(u"S")->Item(u"A")->Value(), Variant::I4(1));
+  EXPECT_EQ(engine::ToXData(Engine(first).Sets()), before);
+  EXPECT_EQ(second->AttributeSets()->Count(), GetParam().sets);
+  EXPECT_EQ(second->AttributeSets(u"S")->Count(), GetParam().attributes);
+  EXPECT_EQ(second->AttributeSets(u"S")->Item(u"A")->Value(), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SharedSets,
+    testing::Values(
+        ChangeCase{"Value",
+                   [](const auto& o) { o->AttributeSets(u"S")->Item(1)->Value(Variant::I4(2)); }, 1,
+                   1, Variant::I4(2)},
+        ChangeCase{"NewAttribute", [](const auto& o) { o->AttributeSets(u"S")->Add(u"B", 8); }, 1,
+                   2, Variant::I4(1)},
+        ChangeCase{"NewSet", [](const auto& o) { o->AttributeSets()->Add(u"T"); }, 2, 1,
+                   Variant::I4(1)},
+        ChangeCase{"SameValueAgain",
+                   [](const auto& o) { o->AttributeSets(u"S")->Item(1)->Value(Variant::I2(1)); }, 1,
+                   1, Variant::I4(1)}),
+    [](const auto& info) { return info.param.name; });
+
+// Values alike to the bit are shared; 0 and -0 are written differently and must not be.
+TEST(SharedSets, ZeroAndNegativeZeroStayApart) {
+  Builder b;
+  const auto zero = b.Point(u"L", 0, 0), negative = b.Point(u"L", 1, 0);
+  for (const auto& [object, value] : {std::pair{zero, 0.0}, std::pair{negative, -0.0}}) {
+    object->AttributeSets()->Add(u"S")->Add(u"D", 5)->Value(Variant::R8(value));
+  }
+  EXPECT_FALSE(std::signbit(zero->AttributeSets(u"S")->Item(1)->Value().AsR8()));
+  EXPECT_TRUE(std::signbit(negative->AttributeSets(u"S")->Item(1)->Value().AsR8()));
+}
+
+// More changes than are remembered at once: what is forgotten is made again, and every
+// object keeps what it was given.
+TEST(SharedSets, ManyDifferentValuesEachStayWithTheirObject) {
+  Builder b;
+  std::vector<host::DrawingObjectPtr> objects;
+  for (int i = 0; i < 3000; ++i) {
+    objects.push_back(b.Point(u"L", i, 0));
+    objects.back()->AttributeSets()->Add(u"S")->Add(u"A", 3)->Value(Variant::I4(i % 1500));
+  }
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(objects[static_cast<std::size_t>(i)]->AttributeSets(u"S")->Item(1)->Value(),
+              Variant::I4(i % 1500))
+        << i;
+  }
+}
+
+// A group made of a composite starts with the composite's sets; changing them is the
+// group's own affair.
+TEST(SharedSets, AConvertedGroupsSetsAreItsOwn) {
+  Builder b;
+  b.Block("B", 0, 0, {Builder::LineEntity("0", 0, 0, 1, 0)});
+  const auto insert = b.Insert(u"L", "B", 0, 0);
+  GiveSets(insert);
+  const auto group = insert->Convert();
+  EXPECT_EQ(group->AttributeSets(u"S")->Item(u"A")->Value(), Variant::I4(1));
+  group->AttributeSets(u"S")->Item(u"A")->Value(Variant::I4(2));
+  EXPECT_EQ(Engine(insert).Sets().Find(u"S")->attributes.at(0).value, Variant::I4(1));
+  EXPECT_EQ(group->AttributeSets(u"S")->Item(u"A")->Value(), Variant::I4(2));
+}
+
+// The extended data made of shared sets is shared too, until an entity changes its own.
+TEST(SharedXData, ACopyChangedAloneLeavesTheOriginal) {
+  Builder b;
+  const auto object = b.Point(u"L", 0, 0);
+  GiveSets(object);
+  const dxf::XDataList original = engine::ToXData(Engine(object).Sets());
+  for (const auto& change : std::vector<std::function<void(dxf::XDataList&)>>{
+           [](auto& x) { x[0].name = "X"; },
+           [](auto& x) { x.back().values.clear(); },
+           [](auto& x) {
+             x.push_back({"T", {}});
+           },
+           [](auto& x) { x.begin()->name = "Y"; },
+           [](auto& x) { x.Edit().clear(); },
+       }) {
+    dxf::XDataList copy = engine::ToXData(Engine(object).Sets());
+    change(copy);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(engine::ToXData(Engine(object).Sets()), original);
+    ASSERT_EQ(original.size(), 1u);
+    EXPECT_EQ(original[0].name, "S");
+    EXPECT_EQ(original[0].values.size(), 2u);
+  }
+}
+
+}  // namespace
