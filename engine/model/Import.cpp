@@ -38,6 +38,7 @@ std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> shared) {
   model->Layers() = drawing.layers;
   model->Linetypes() = drawing.linetypes;
   model->ShareBlocks(std::shared_ptr<const std::vector<dxf::Block>>(shared, &drawing.blocks));
+  model->ShareEntities(std::shared_ptr<const std::vector<dxf::Entity>>(shared, &drawing.entities));
   model->CustomProperties() = drawing.customProperties;
 
   model->DeferObjects([shared](Model& m) { AddObjectsOf(shared, m); });
