@@ -8,17 +8,26 @@ namespace CLI {
 class App;
 }
 
-// Each subcommand of limner adds its options to the parser and returns the function
-// that runs it with the parsed options, giving the process's exit code.
+// Each command of limner adds its subcommand (or a pair that share their options) to the
+// parser, and gives the function that adds its options and the one that runs it with
+// the parsed options, giving the process's exit code (-1 when it was not chosen).
 namespace cli {
 
 using Runner = std::function<int()>;
 
-Runner AddRegisterCommands(CLI::App& app);
-Runner AddToggleCommand(CLI::App& app);
-Runner AddExtractCommand(CLI::App& app);
-Runner AddShowCommand(CLI::App& app);
-Runner AddIndexCommand(CLI::App& app);
+struct Command {
+  std::vector<CLI::App*> subcommands;
+  // Only the command that is run needs its options, unless help on every command is
+  // asked for: each option costs the start of a run some time.
+  std::function<void()> addOptions;
+  Runner run;
+};
+
+Command AddRegisterCommands(CLI::App& app);
+Command AddToggleCommand(CLI::App& app);
+Command AddExtractCommand(CLI::App& app);
+Command AddShowCommand(CLI::App& app);
+Command AddIndexCommand(CLI::App& app);
 
 // Exit codes.
 inline constexpr int kExitWritten = 0;

@@ -106,11 +106,7 @@ int RunExtract(const ExtractOptions& options) {
   return code;
 }
 
-}  // namespace
-
-Runner AddExtractCommand(CLI::App& app) {
-  auto options = std::make_shared<ExtractOptions>();
-  auto* sub = app.add_subcommand("extract", "turn the selection of a drawing into a symbol file");
+void AddExtractOptions(CLI::App* sub, ExtractOptions* options) {
   sub->add_option("DRAWING", options->drawings,
                   "DXF drawings, or folders searched for *.dxf in any letter case; several are "
                   "converted unattended, each in a process of its own, -o refused")
@@ -145,10 +141,19 @@ Runner AddExtractCommand(CLI::App& app) {
   sub->add_flag("--trace", options->trace, "also print the command's trace lines");
   sub->add_flag("--preview", options->preview, "also draw NAME.png beside every NAME.sym written");
   AddSeveralDrawingsOptions(*sub, *options);
-  return [=]() {
-    if (!sub->parsed()) return -1;
-    return RunExtract(*options);
-  };
+}
+
+}  // namespace
+
+Command AddExtractCommand(CLI::App& app) {
+  auto options = std::make_shared<ExtractOptions>();
+  auto* sub = app.add_subcommand("extract", "turn the selection of a drawing into a symbol file");
+  return {{sub},
+          [=] { AddExtractOptions(sub, options.get()); },
+          [=] {
+            if (!sub->parsed()) return -1;
+            return RunExtract(*options);
+          }};
 }
 
 }  // namespace cli

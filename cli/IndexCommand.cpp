@@ -44,21 +44,24 @@ int RunIndex(const IndexOptions& options) {
 
 }  // namespace
 
-Runner AddIndexCommand(CLI::App& app) {
+Command AddIndexCommand(CLI::App& app) {
   auto options = std::make_shared<IndexOptions>();
   auto* sub =
       app.add_subcommand("index", "write one HTML page that shows a folder of symbol files");
-  sub->add_option("FOLDER", options->folder, "the folder of .sym files (searched recursively)")
-      ->required()
-      ->check(CLI::ExistingDirectory);
-  sub->add_option("-o,--output", options->output, "the page to write (default FOLDER/index.html)");
-  sub->add_option("--report", options->report,
-                  "the --report of the extraction, to show each symbol's findings")
-      ->check(CLI::ExistingFile);
-  return [=]() {
-    if (!sub->parsed()) return -1;
-    return RunIndex(*options);
+  const auto addOptions = [=] {
+    sub->add_option("FOLDER", options->folder, "the folder of .sym files (searched recursively)")
+        ->required()
+        ->check(CLI::ExistingDirectory);
+    sub->add_option("-o,--output", options->output,
+                    "the page to write (default FOLDER/index.html)");
+    sub->add_option("--report", options->report,
+                    "the --report of the extraction, to show each symbol's findings")
+        ->check(CLI::ExistingFile);
   };
+  return {{sub}, addOptions, [=] {
+            if (!sub->parsed()) return -1;
+            return RunIndex(*options);
+          }};
 }
 
 }  // namespace cli

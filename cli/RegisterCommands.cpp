@@ -37,19 +37,22 @@ int RunRegistration(bool registering, const std::string& library) {
 
 }  // namespace
 
-// Returns -1 when neither subcommand was chosen.
-Runner AddRegisterCommands(CLI::App& app) {
+// Runs to -1 when neither subcommand was chosen.
+Command AddRegisterCommands(CLI::App& app) {
   auto library = std::make_shared<std::string>();
   auto* reg = app.add_subcommand("register", "register the command library for this user");
   auto* unreg = app.add_subcommand("unregister", "remove the command library's registration");
-  for (auto* sub : {reg, unreg}) {
-    sub->add_option("--library", *library, "the library to (un)register")->check(CLI::ExistingFile);
-  }
-  return [=]() {
-    if (!reg->parsed() && !unreg->parsed()) return -1;
-    const std::string path = library->empty() ? DefaultLibraryPath() : *library;
-    return RunRegistration(reg->parsed(), std::filesystem::absolute(path).string());
+  const auto addOptions = [=] {
+    for (auto* sub : {reg, unreg}) {
+      sub->add_option("--library", *library, "the library to (un)register")
+          ->check(CLI::ExistingFile);
+    }
   };
+  return {{reg, unreg}, addOptions, [=] {
+            if (!reg->parsed() && !unreg->parsed()) return -1;
+            const std::string path = library->empty() ? DefaultLibraryPath() : *library;
+            return RunRegistration(reg->parsed(), std::filesystem::absolute(path).string());
+          }};
 }
 
 }  // namespace cli

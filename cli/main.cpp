@@ -1,7 +1,9 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "cli/Commands.h"
@@ -12,12 +14,22 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   CLI::App app{"limner: turn symbol drawings (DXF) into Limner symbol files"};
   app.require_subcommand(1);
-  std::vector<cli::Runner> runners;
-  runners.push_back(cli::AddRegisterCommands(app));
-  runners.push_back(cli::AddToggleCommand(app));
-  runners.push_back(cli::AddExtractCommand(app));
-  runners.push_back(cli::AddShowCommand(app));
-  runners.push_back(cli::AddIndexCommand(app));
+  std::vector<cli::Command> commands;
+  commands.push_back(cli::AddRegisterCommands(app));
+  commands.push_back(cli::AddToggleCommand(app));
+  commands.push_back(cli::AddExtractCommand(app));
+  commands.push_back(cli::AddShowCommand(app));
+  commands.push_back(cli::AddIndexCommand(app));
+  // Only a command named first is ever parsed; anything else (help on every command,
+  // the man page, the completions, a mistyped command) may need every command's options.
+  const std::string first = argc > 1 ? argv[1] : "";
+  const auto named = std::find_if(commands.begin(), commands.end(), [&](const cli::Command& c) {
+    return std::any_of(c.subcommands.begin(), c.subcommands.end(),
+                       [&](const CLI::App* sub) { return sub->get_name() == first; });
+  });
+  for (auto& command : commands) {
+    if (named == commands.end() || &command == &*named) command.addOptions();
+  }
   cli::PrepareSurface(app);
   if (const auto answered = cli::Preflight(app, argc, argv)) return *answered;
   try {
@@ -27,10 +39,8 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : cli::kExitUsage;
   }
   try {
-    for (auto& run : runners) {
-      if (run) {
-        if (const int code = run(); code >= 0) return code;
-      }
+    for (auto& command : commands) {
+      if (const int code = command.run(); code >= 0) return code;
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "limner: %s\n", error.what());

@@ -48,6 +48,7 @@ void ReadEntityTags(ReadContext& ctx, EntityCommon& common, EntityFlags& flags, 
   CommonTags commonTags(common, flags);
   for (ctx.Advance(); ctx.code() != 0; ctx.Advance())
     if (!commonTags.Consume(ctx)) onTag();
+  if (!common.xdata.empty()) ctx.ShareRepeatedXData(common.xdata);
 }
 
 // Passes over the tags of the current object up to the next (0, ...) tag.

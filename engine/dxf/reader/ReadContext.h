@@ -57,6 +57,10 @@ class NameTable {
   const SharedName* last_ = nullptr;
 };
 
+// Alike to the bit: a 0 and a -0 (or a NaN of another kind) read differently are
+// written back differently, which == on the values does not see.
+bool SameXData(const XDataList& a, const XDataList& b);
+
 // What the section readers share while one drawing is read.
 class ReadContext {
  public:
@@ -83,6 +87,15 @@ class ReadContext {
     return names.Share(scratch_);
   }
 
+  // Entities in a row mostly carry the same XDATA (a symbol's parts their attribute
+  // sets): a list alike to the one before is kept once, shared by both.
+  void ShareRepeatedXData(XDataList& xdata) {
+    if (SameXData(xdata, lastXData_)) {
+      xdata = lastXData_;
+    } else {
+      lastXData_ = xdata;
+    }
+  }
   // Moves on inside a construct that must be closed: the file ending here is a
   // truncated file, reported with what was left open.
   void Advance() {
@@ -108,6 +121,7 @@ class ReadContext {
 
   std::string open_ = "the drawing", closer_ = "EOF";
   std::string scratch_;  // the latest shared name, decoded
+  XDataList lastXData_;  // of the latest entity that had any
 };
 
 // Handles compare as hex numbers: letter case and leading zeros do not matter.

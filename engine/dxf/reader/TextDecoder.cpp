@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "engine/dxf/reader/CodepageNames.h"
 #include "engine/dxf/reader/JohabDecoder.h"
@@ -128,7 +129,7 @@ void TextDecoder::ConverterDeleter::operator()(UConverter* converter) const {
   ucnv_close(converter);
 }
 
-TextDecoder::TextDecoder() : main_(Open("windows-1252")) { PrepareShortcut(); }
+TextDecoder::TextDecoder() = default;
 TextDecoder::~TextDecoder() = default;
 
 TextDecoder::Converter TextDecoder::Open(const std::string& icuName) {
@@ -150,23 +151,34 @@ bool TextDecoder::Configure(std::string_view version, std::string_view codepage)
   configuredCodepage_ = codepage;
   utf8_ = IsUtf8Version(version);
   mainIsJohab_ = false;
+  main_ = nullptr;
+  mainName_.clear();
+  mainPrepared_ = false;
   if (utf8_) {
-    main_ = Open("UTF-8");
-    PrepareShortcut();
+    mainName_ = "UTF-8";
     return true;
   }
   std::optional<std::string> name = IcuNameOfCodepage(codepage.empty() ? "ANSI_1252" : codepage);
   if (name == "johab") {
     mainIsJohab_ = true;
-    main_ = nullptr;
-    PrepareShortcut();
     return true;
   }
+  // Opened now all the same: whether ICU knows the code page is the answer.
   Converter chosen = name ? Open(*name) : nullptr;
   bool known = chosen != nullptr;
-  main_ = known ? std::move(chosen) : Open("windows-1252");
-  PrepareShortcut();
+  if (known) {
+    main_ = std::move(chosen);
+  } else {
+    mainName_ = "windows-1252";
+  }
   return known;
+}
+
+void TextDecoder::PrepareMain() {
+  if (mainPrepared_) return;
+  mainPrepared_ = true;
+  if (!mainName_.empty()) main_ = Open(std::exchange(mainName_, std::string()));
+  PrepareShortcut();
 }
 
 void TextDecoder::PrepareShortcut() {
@@ -265,6 +277,7 @@ std::string TextDecoder::Convert(UConverter* converter, std::string_view bytes) 
 }
 
 std::string TextDecoder::DecodeMain(std::string_view bytes) {
+  PrepareMain();
   if (shortcut_ == Shortcut::Utf8 && IsWellFormedUtf8(bytes)) return std::string(bytes);
   if (shortcut_ == Shortcut::SingleByte) {
     // Each byte's text is copied whole, four bytes, and the end moves by its length.

@@ -60,8 +60,10 @@ class TextDecoder {
   std::string DecodeJohab(std::string_view bytes);
   std::string ResolveEscapes(std::string_view text, Escapes escapes);
   UConverter* MultibyteConverter(int index);
-  // Looks at the drawing's converter once, so that the bytes of most texts need no
-  // trip through it (see DecodeMain).
+  // Opens the drawing's converter and looks at it once, so that the bytes of most texts
+  // need no trip through it (see DecodeMain). Done when a text first needs it: most
+  // values are plain ASCII, and a drawing may have none that are not.
+  void PrepareMain();
   void PrepareShortcut();
 
   // What DecodeMain can do without the converter.
@@ -73,6 +75,9 @@ class TextDecoder {
   };
 
   Converter main_;
+  // The converter to open as main_ when it is first needed; empty when main_ is it.
+  std::string mainName_ = "windows-1252";
+  bool mainPrepared_ = false;
   Shortcut shortcut_ = Shortcut::None;
   std::array<ByteText, 256> byteTexts_{};  // SingleByte: what each byte decodes to
   bool utf8_ = false;
