@@ -95,8 +95,17 @@ Vec3 OcsToWorld(const OcsAxes& a, const Vec3& p) {
 Vec3 WorldToOcs(const OcsAxes& a, const Vec3& p) { return {Dot(p, a.x), Dot(p, a.y), Dot(p, a.z)}; }
 
 void Translate(Entity& entity, double dx, double dy) {
+  Translate(entity.data, OffsetFor(entity.common.extrusion, dx, dy));
+}
+
+Offset OffsetFor(const Vec3& extrusion, double dx, double dy) {
   const Vec3 world{dx, dy, 0};
-  const Vec3 local = WorldToOcs(ObjectAxes(entity.common.extrusion), world);
+  return {world, WorldToOcs(ObjectAxes(extrusion), world)};
+}
+
+void Translate(EntityData& data, const Offset& offset) {
+  const Vec3& world = offset.world;
+  const Vec3& local = offset.local;
   dxf::Visit(
       [&](auto& e) {
         using T = std::decay_t<decltype(e)>;
@@ -129,7 +138,7 @@ void Translate(Entity& entity, double dx, double dy) {
           for (Text& attribute : e.attributes) ShiftText(attribute, local);
         }
       },
-      entity.data);
+      data);
 }
 
 }  // namespace dxf

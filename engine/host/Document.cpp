@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/dxf/MovedEntities.h"
 #include "engine/host/DocumentCollection.h"
 #include "engine/host/DocumentProperties.h"
 #include "engine/host/DrawingFiles.h"
@@ -20,6 +21,11 @@ Document::Document(std::filesystem::path file, dxf::Drawing drawing)
       sheet_(std::make_shared<Sheet>(model_)),
       activeSheet_(sheet_),
       properties_(std::make_shared<DocumentProperties>(model_)) {}
+
+const dxf::Drawing& Document::SourceDrawing() const {
+  dxf::OwnMovedEntities(*drawing_);
+  return *drawing_;
+}
 
 host::String Document::Path() { return SplitDocumentFileName(file_).folder; }
 

@@ -54,7 +54,7 @@ void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObject
 
   const std::filesystem::path file = ToPath(fileName);
   const bool replaceReadOnly = collection && collection->ReplaceReadOnly();
-  dxf::Drawing symbol = ExportSymbol(*model_, chosen, x, y);
+  dxf::Drawing symbol = ExportMovedSymbol(*model_, chosen, x, y);
   // The reader takes names the writer would refuse; a symbol is written all the same.
   const auto renamed = dxf::ReplaceUnwritableNames(symbol);
   if (!collection) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/dxf/Transform.h"
+#include "engine/dxf/MovedEntities.h"
 #include "engine/model/EntityTransform.h"
 #include "engine/model/Objects.h"
 #include "engine/model/XData.h"
@@ -21,10 +21,10 @@ namespace {
 class SymbolWriter {
  public:
   SymbolWriter(const Model& model, double datumX, double datumY, std::size_t primitives)
-      : model_(model), dx_(-datumX), dy_(-datumY) {
+      : model_(model), moved_(std::make_shared<dxf::MovedEntities>(-datumX, -datumY)) {
     // Most primitives are one entity each; growing by doubling would leave up to half
     // of the largest vector of the run unused.
-    out_.entities.reserve(primitives);
+    moved_->Reserve(primitives);
     const DrawingHeader& header = model.Header();
     out_.version = header.version;
     out_.codepage = header.codepage;
@@ -38,7 +38,8 @@ class SymbolWriter {
   void Write(const ObjectBase& object, std::vector<std::size_t>& indices, int depth = 0) {
     // Plain entities first: nearly every primitive is one.
     if (const dxf::Entity* entity = object.PlainEntity()) {
-      indices.push_back(WriteEntity(*entity, object));
+      // The object holds its entity as long as it lives.
+      indices.push_back(WriteEntity(Held(object, *entity), object));
     } else if (const auto* group = dynamic_cast<const GroupObject*>(&object)) {
       WriteGroup(*group, indices, depth);
     } else {
@@ -54,27 +55,36 @@ class SymbolWriter {
   dxf::Drawing Finish() {
     CopyBlocks();
     WriteTables();
+    if (moved_->size() > 0) out_.moved = std::move(moved_);
     return std::move(out_);
   }
 
  private:
-  // Copied straight into its place in the symbol, then changed there.
-  template <class Source>
-  std::size_t WriteEntity(Source&& source, const ObjectBase& object) {
+  static std::shared_ptr<const dxf::Entity> Held(const ObjectBase& object,
+                                                 const dxf::Entity& entity) {
+    return {object.shared_from_this(), &entity};
+  }
+
+  // Not copied: the symbol sees the entity moved, with the object's sets as XDATA.
+  std::size_t WriteEntity(std::shared_ptr<const dxf::Entity> entity, const ObjectBase& object) {
     auto sets = ToXData(object.Sets());
-    dxf::Entity& entity = out_.entities.emplace_back(std::forward<Source>(source));
-    if (entity.common.xdata.empty()) {
-      entity.common.xdata = std::move(sets);  // the sets whole: there is nothing they replace
-    } else if (!sets.empty()) {
-      std::erase_if(entity.common.xdata.Edit(), [&](const dxf::XDataApp& app) {
-        return std::any_of(sets.begin(), sets.end(),
-                           [&](const dxf::XDataApp& s) { return s.name == app.name; });
-      });
-      for (auto& s : sets) entity.common.xdata.push_back(std::move(s));
+    dxf::XDataList xdata;  // empty: the entity's own
+    if (!sets.empty()) {
+      if (entity->common.xdata.empty()) {
+        xdata = std::move(sets);  // the sets whole: there is nothing they replace
+      } else {
+        std::vector<dxf::XDataApp> apps = entity->common.xdata.items();
+        std::erase_if(apps, [&](const dxf::XDataApp& app) {
+          return std::any_of(sets.begin(), sets.end(),
+                             [&](const dxf::XDataApp& s) { return s.name == app.name; });
+        });
+        for (auto& s : sets) apps.push_back(std::move(s));
+        xdata = std::move(apps);
+      }
     }
-    dxf::Translate(entity, dx_, dy_);
-    UseEntity(entity);
-    return out_.entities.size() - 1;
+    UseEntity(*entity);  // moving changes no name
+    moved_->Add(std::move(entity), std::move(xdata));
+    return moved_->size() - 1;
   }
 
   void WriteGroup(const GroupObject& group, std::vector<std::size_t>& indices, int depth) {
@@ -93,13 +103,19 @@ class SymbolWriter {
 
   void WriteComposite(const CompositeObject& composite, std::vector<std::size_t>& indices,
                       int depth) {
-    dxf::Entity entity = composite.Entity();
-    auto& insert = dxf::Get<dxf::Insert>(entity.data);
-    if (!model_.FindBlock(insert.block)) {
-      RaiseInvalid(u"The block \"" + platform::FromUtf8(insert.block) + u"\" is not defined");
+    const dxf::Entity& source = composite.Entity();
+    const std::string& block = dxf::Get<dxf::Insert>(source.data).block;
+    if (!model_.FindBlock(block)) {
+      RaiseInvalid(u"The block \"" + platform::FromUtf8(block) + u"\" is not defined");
     }
-    if (composite.Outer().IsIdentity() || FoldIntoInsert(insert, composite.Outer())) {
-      indices.push_back(WriteEntity(std::move(entity), composite));
+    if (composite.Outer().IsIdentity()) {
+      indices.push_back(WriteEntity(Held(composite, source), composite));
+      return;
+    }
+    dxf::Entity entity = source;
+    if (FoldIntoInsert(dxf::Get<dxf::Insert>(entity.data), composite.Outer())) {
+      indices.push_back(
+          WriteEntity(std::make_shared<const dxf::Entity>(std::move(entity)), composite));
       return;
     }
     for (const auto& piece : composite.Pieces(depth)) Write(*piece, indices, depth + 1);
@@ -156,7 +172,7 @@ class SymbolWriter {
   }
 
   const Model& model_;
-  double dx_, dy_;
+  std::shared_ptr<dxf::MovedEntities> moved_;
   dxf::Drawing out_;
   std::vector<std::string> layers_;
   std::set<std::string> linetypes_;
@@ -170,6 +186,14 @@ class SymbolWriter {
 
 dxf::Drawing ExportSymbol(const Model& model, const std::vector<host::DrawingObjectPtr>& primitives,
                           double datumX, double datumY) {
+  dxf::Drawing symbol = ExportMovedSymbol(model, primitives, datumX, datumY);
+  dxf::OwnMovedEntities(symbol);
+  return symbol;
+}
+
+dxf::Drawing ExportMovedSymbol(const Model& model,
+                               const std::vector<host::DrawingObjectPtr>& primitives, double datumX,
+                               double datumY) {
   const ExpansionScope budget;
   SymbolWriter writer(model, datumX, datumY, primitives.size());
   for (const auto& primitive : primitives) {

@@ -27,4 +27,11 @@ namespace engine {
 dxf::Drawing ExportSymbol(const Model& model, const std::vector<host::DrawingObjectPtr>& primitives,
                           double datumX, double datumY);
 
+// The same drawing with its model space held as moved entities (Drawing::moved) over
+// the objects' own, which they keep alive: no moved copy of the selection is made.
+// The objects' entities must not change while the drawing lives.
+dxf::Drawing ExportMovedSymbol(const Model& model,
+                               const std::vector<host::DrawingObjectPtr>& primitives, double datumX,
+                               double datumY);
+
 }  // namespace engine

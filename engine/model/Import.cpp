@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/dxf/MovedEntities.h"
+
 namespace engine {
 
 namespace {
@@ -29,9 +31,7 @@ void AddObjectsOf(const std::shared_ptr<const dxf::Drawing>& shared, Model& mode
   }
 }
 
-}  // namespace
-
-std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> shared) {
+std::shared_ptr<Model> ModelWithoutObjects(const std::shared_ptr<const dxf::Drawing>& shared) {
   const dxf::Drawing& drawing = *shared;
   auto model = Model::Create();
   model->Header() = {drawing.version, drawing.codepage, drawing.insUnits, drawing.insBase};
@@ -40,8 +40,29 @@ std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> shared) {
   model->ShareBlocks(std::shared_ptr<const std::vector<dxf::Block>>(shared, &drawing.blocks));
   model->ShareEntities(std::shared_ptr<const std::vector<dxf::Entity>>(shared, &drawing.entities));
   model->CustomProperties() = drawing.customProperties;
+  return model;
+}
 
+}  // namespace
+
+std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> shared) {
+  if (shared->moved) {
+    // Held as it is given, so taken as the drawing's own in a copy.
+    auto own = std::make_shared<dxf::Drawing>(*shared);
+    dxf::OwnMovedEntities(*own);
+    shared = std::move(own);
+  }
+  auto model = ModelWithoutObjects(shared);
   model->DeferObjects([shared](Model& m) { AddObjectsOf(shared, m); });
+  return model;
+}
+
+std::shared_ptr<Model> BuildModel(std::shared_ptr<dxf::Drawing> shared) {
+  auto model = ModelWithoutObjects(shared);
+  model->DeferObjects([shared](Model& m) {
+    dxf::OwnMovedEntities(*shared);
+    AddObjectsOf(shared, m);
+  });
   return model;
 }
 

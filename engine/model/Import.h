@@ -21,6 +21,9 @@ namespace engine {
 // alive while any of them lives; the drawing's entities and groups must not change
 // meanwhile. They are made when first needed (Model::DeferObjects).
 std::shared_ptr<Model> BuildModel(std::shared_ptr<const dxf::Drawing> drawing);
+// The same; moved entities (Drawing::moved) become the drawing's own when the objects are
+// made, and not before: a drawing that is only written never needs them so.
+std::shared_ptr<Model> BuildModel(std::shared_ptr<dxf::Drawing> drawing);
 // The same over a copy of the drawing.
 std::shared_ptr<Model> BuildModel(const dxf::Drawing& drawing);
 

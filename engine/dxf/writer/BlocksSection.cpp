@@ -68,10 +68,13 @@ constexpr unsigned kMostWorkers = 4;
 void WriteRun(TagWriter& out, HandleAllocator& handles, const Plan& plan, const Drawing& drawing,
               std::size_t begin, std::size_t end) {
   EntityWriter entities(out, handles);
+  EntityData scratch;  // one for the run: a moved entity reuses the room of the one before
   for (std::size_t i = begin; i < end; ++i) {
-    InPlace([&] { return EntityPlace(drawing.entities[i], i, nullptr); },
+    const Entity& source = ModelSpaceSource(drawing, i);
+    InPlace([&] { return EntityPlace(source, i, nullptr); },
             [&] {
-              entities.Write(drawing.entities[i], plan.Entity(i), plan.modelSpace.record,
+              entities.Write(source.common, ModelSpaceData(drawing, i, scratch),
+                             ModelSpaceXData(drawing, i), plan.Entity(i), plan.modelSpace.record,
                              plan.GroupsOf(i));
             });
   }
@@ -89,7 +92,7 @@ class RunQueue {
         drawing_(drawing),
         runLength_(runLength),
         window_(window),
-        runs_((drawing.entities.size() + runLength - 1) / runLength),
+        runs_((ModelSpaceSize(drawing) + runLength - 1) / runLength),
         slots_(runs_),
         first_(runs_ + 1) {
     // Each run draws its handles (for ATTRIBs and their SEQEND) from where the runs
@@ -98,7 +101,7 @@ class RunQueue {
     for (std::size_t r = 0; r < runs_; ++r) {
       Handle next = first_[r];
       for (std::size_t i = r * runLength; i < End(r); ++i)
-        next += EntityWriter::HandlesDrawn(drawing.entities[i]);
+        next += EntityWriter::HandlesDrawn(ModelSpaceSource(drawing, i));
       first_[r + 1] = next;
     }
   }
@@ -145,7 +148,7 @@ class RunQueue {
   };
 
   std::size_t End(std::size_t run) const {
-    return std::min(drawing_.entities.size(), (run + 1) * runLength_);
+    return std::min(ModelSpaceSize(drawing_), (run + 1) * runLength_);
   }
 
   Slot Format(std::size_t run) const {
@@ -219,7 +222,8 @@ std::size_t BlockAndEntityHandlesDrawn(const Drawing& drawing) {
   std::size_t drawn = 0;
   for (const Block& block : drawing.blocks)
     for (const Entity& entity : block.entities) drawn += 1 + EntityWriter::HandlesDrawn(entity);
-  for (const Entity& entity : drawing.entities) drawn += EntityWriter::HandlesDrawn(entity);
+  for (std::size_t i = 0; i < ModelSpaceSize(drawing); ++i)
+    drawn += EntityWriter::HandlesDrawn(ModelSpaceSource(drawing, i));
   return drawn;
 }
 
@@ -235,7 +239,7 @@ void WriteBlocksSection(TagWriter& out, Plan& plan, const Drawing& drawing) {
 
 void WriteModelSpaceEntities(TagWriter& out, Plan& plan, const Drawing& drawing,
                              std::size_t runLength, unsigned workers) {
-  const std::size_t count = drawing.entities.size();
+  const std::size_t count = ModelSpaceSize(drawing);
   if (workers < 2 || count <= runLength) {
     WriteRun(out, plan.handles, plan, drawing, 0, count);
     return;

@@ -29,15 +29,17 @@ BlockIndex CheckBlockNames(const Drawing& drawing) {
 }
 
 // Positions of the blocks that the entities insert; throws for an undefined one.
-std::vector<std::size_t> InsertedBlocks(const std::vector<Entity>& entities,
+// `entity(i)` is entity i of `count`.
+template <typename EntityAt>
+std::vector<std::size_t> InsertedBlocks(std::size_t count, EntityAt&& entity,
                                         const BlockIndex& index, const Block* owner) {
   std::vector<std::size_t> inserted;
-  for (std::size_t i = 0; i < entities.size(); ++i) {
-    const auto* insert = GetIf<Insert>(&entities[i].data);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto* insert = GetIf<Insert>(&entity(i).data);
     if (insert == nullptr) continue;
     auto found = index.find(FoldedName(insert->block));
     if (found == index.end())
-      throw WriteError(EntityPlace(entities[i], i, owner) + ": block " + Quoted(insert->block) +
+      throw WriteError(EntityPlace(entity(i), i, owner) + ": block " + Quoted(insert->block) +
                        " is not defined");
     inserted.push_back(found->second);
   }
@@ -49,7 +51,9 @@ std::vector<std::size_t> OrderBlocks(const Drawing& drawing, const BlockIndex& i
   std::vector<std::size_t> order;
   std::vector<std::vector<std::size_t>> inserts;
   for (const Block& block : drawing.blocks)
-    inserts.push_back(InsertedBlocks(block.entities, index, &block));
+    inserts.push_back(InsertedBlocks(
+        block.entities.size(), [&](std::size_t i) -> const Entity& { return block.entities[i]; },
+        index, &block));
 
   enum class Mark { None, Open, Done };
   std::vector<Mark> marks(drawing.blocks.size(), Mark::None);
@@ -88,9 +92,9 @@ void CheckGroups(const Drawing& drawing) {
       throw WriteError(place + ": group name " + Quoted(group.name) + " is used twice");
     std::set<std::size_t> seen;
     for (std::size_t member : group.members) {
-      if (member >= drawing.entities.size())
+      if (member >= ModelSpaceSize(drawing))
         throw WriteError(place + ": member " + std::to_string(member) +
-                         " is not an entity (there are " + std::to_string(drawing.entities.size()) +
+                         " is not an entity (there are " + std::to_string(ModelSpaceSize(drawing)) +
                          ")");
       if (!seen.insert(member).second)
         throw WriteError(place + ": member " + std::to_string(member) + " is listed twice");
@@ -102,7 +106,10 @@ void CheckGroups(const Drawing& drawing) {
 
 void CheckDrawing(const Drawing& drawing) {
   BlockIndex index = CheckBlockNames(drawing);
-  InsertedBlocks(drawing.entities, index, nullptr);
+  // Moving changes no block name: the entities before moving tell.
+  InsertedBlocks(
+      ModelSpaceSize(drawing),
+      [&](std::size_t i) -> const Entity& { return ModelSpaceSource(drawing, i); }, index, nullptr);
   OrderBlocks(drawing, index);
   CheckGroups(drawing);
 }

@@ -23,15 +23,14 @@ constexpr double kMinEllipseRatio = 1e-6;
 
 }  // namespace
 
-void EntityWriter::Write(const Entity& entity, Handle handle, Handle owner,
-                         const std::vector<Handle>& reactors) {
-  const EntityCommon& common = entity.common;
+void EntityWriter::Write(const EntityCommon& common, const EntityData& data, const XDataList& xdata,
+                         Handle handle, Handle owner, const std::vector<Handle>& reactors) {
   const Vec3& z = common.extrusion;
   if (z.x == 0 && z.y == 0 && z.z == 0) throw WriteError("extrusion (0, 0, 0) has no direction");
-  Begin(KindName(entity), handle, owner, reactors, common);
-  dxf::Visit([&](const auto& e) { Body(e, common); }, entity.data);
-  WriteXData(out_, common.xdata);
-  if (const auto* insert = GetIf<Insert>(&entity.data); insert && !insert->attributes.empty())
+  Begin(KindName(data), handle, owner, reactors, common);
+  dxf::Visit([&](const auto& e) { Body(e, common); }, data);
+  WriteXData(out_, xdata);
+  if (const auto* insert = GetIf<Insert>(&data); insert && !insert->attributes.empty())
     Attributes(*insert, handle, common);
 }
 

@@ -17,7 +17,12 @@ class EntityWriter {
 
   // `reactors` are the GROUP objects that hold the entity.
   void Write(const Entity& entity, Handle handle, Handle owner,
-             const std::vector<Handle>& reactors = {});
+             const std::vector<Handle>& reactors = {}) {
+    Write(entity.common, entity.data, entity.common.xdata, handle, owner, reactors);
+  }
+  // The entity of these parts, with `xdata` in place of the common properties' own.
+  void Write(const EntityCommon& common, const EntityData& data, const XDataList& xdata,
+             Handle handle, Handle owner, const std::vector<Handle>& reactors = {});
 
   // How many handles Write draws for the entity (its ATTRIBs and their SEQEND).
   static std::size_t HandlesDrawn(const Entity& entity);

@@ -17,6 +17,7 @@
 #include "engine/dxf/Transform.h"
 #include "engine/dxf/writer/DrawingCheck.h"
 #include "engine/dxf/writer/Names.h"
+#include "engine/dxf/writer/Traversal.h"
 
 namespace dxf::writer {
 
@@ -276,13 +277,14 @@ class ExtentsBuilder {
     }
   }
 
-  Box EntityBox(const Entity& entity) const {
+  Box EntityBox(const Entity& entity) const { return EntityBox(entity.common, entity.data); }
+
+  Box EntityBox(const EntityCommon& common, const EntityData& data) const {
     Box box;
     // Most entities share one extrusion; its axes are worked out once. Compared bit
     // for bit: -0 and 0 give axes whose zeros differ in sign.
-    if (!axesKnown_ ||
-        std::memcmp(&axesOf_, &entity.common.extrusion.value(), sizeof axesOf_) != 0) {
-      axesOf_ = entity.common.extrusion;
+    if (!axesKnown_ || std::memcmp(&axesOf_, &common.extrusion.value(), sizeof axesOf_) != 0) {
+      axesOf_ = common.extrusion;
       axes_ = ObjectAxes(axesOf_);
       axesKnown_ = true;
     }
@@ -319,7 +321,7 @@ class ExtentsBuilder {
             AddInsert(box, axes, e);
           }
         },
-        entity.data);
+        data);
     return box;
   }
 
@@ -375,9 +377,9 @@ void Box::Add(const Box& other) {
 
 Box DrawingExtents(const Drawing& drawing) {
   const ExtentsBuilder builder(drawing);
-  const std::vector<Entity>& entities = drawing.entities;
+  const std::size_t count = ModelSpaceSize(drawing);
   const unsigned cores = std::min(ThreadsToUse(), kMostParts);
-  const std::size_t parts = std::min<std::size_t>(cores, entities.size() / kLeastPart);
+  const std::size_t parts = std::min<std::size_t>(cores, count / kLeastPart);
   // A large drawing is measured in consecutive parts side by side, each with a builder
   // of its own, and the parts' boxes are added in order. That is the box of adding the
   // entities one by one: of equal values (0 and -0) the first met stays either way.
@@ -386,9 +388,13 @@ Box DrawingExtents(const Drawing& drawing) {
   auto measure = [&](std::size_t part) {
     try {
       ExtentsBuilder own = builder;
-      const std::size_t begin = entities.size() * part / boxes.size();
-      const std::size_t end = entities.size() * (part + 1) / boxes.size();
-      for (std::size_t i = begin; i < end; ++i) boxes[part].Add(own.EntityBox(entities[i]));
+      EntityData scratch;
+      const std::size_t begin = count * part / boxes.size();
+      const std::size_t end = count * (part + 1) / boxes.size();
+      for (std::size_t i = begin; i < end; ++i) {
+        boxes[part].Add(own.EntityBox(ModelSpaceSource(drawing, i).common,
+                                      ModelSpaceData(drawing, i, scratch)));
+      }
     } catch (...) {
       errors[part] = std::current_exception();
     }

@@ -1,5 +1,7 @@
 #include "engine/dxf/writer/Plan.h"
 
+#include "engine/dxf/writer/Traversal.h"
+
 namespace dxf::writer {
 
 Plan MakePlan(const Drawing& drawing) {
@@ -12,9 +14,9 @@ Plan MakePlan(const Drawing& drawing) {
   plan.paperSpace = block();
   for (std::size_t i = 0; i < drawing.blocks.size(); ++i) plan.blocks.push_back(block());
   plan.firstEntity = h.next();
-  h = HandleAllocator(h.next() + drawing.entities.size());
+  h = HandleAllocator(h.next() + ModelSpaceSize(drawing));
   // Most drawings have no groups: then no entity needs a list of its own.
-  if (!drawing.groups.empty()) plan.groupsOfEntity.resize(drawing.entities.size());
+  if (!drawing.groups.empty()) plan.groupsOfEntity.resize(ModelSpaceSize(drawing));
   for (const Group& group : drawing.groups) {
     plan.groups.push_back(h.New());
     for (std::size_t member : group.members)

@@ -45,12 +45,12 @@ class Collector {
     lastStyle_.Set(name);
   }
 
-  void AddEntity(const Entity& entity) {
+  void AddEntity(const Entity& entity, const XDataList& xdata) {
     const EntityCommon& common = entity.common;
     AddUsedLayer(common.layer);
     if (!common.linetype.empty()) AddLinetype(common.linetype);
     NameSet appsOfEntity;
-    for (const XDataApp& app : common.xdata) {
+    for (const XDataApp& app : xdata) {
       CheckTableName(app.name, "XDATA application name");
       if (!appsOfEntity.Add(app.name))
         throw WriteError("XDATA application " + Quoted(app.name) + " appears twice");
@@ -111,9 +111,10 @@ TableContents CollectTableContents(const Drawing& drawing) {
   for (const Block& block : drawing.blocks)
     InPlace([&] { return "block " + Quoted(block.name); },
             [&] { collector.AddUsedLayer(block.layer); });
-  ForEachEntity(drawing, [&](const Entity& entity, std::size_t index, const Block* block) {
+  ForEachEntity(drawing, [&](const Entity& entity, const XDataList& xdata, std::size_t index,
+                             const Block* block) {
     InPlace([&] { return EntityPlace(entity, index, block); },
-            [&] { collector.AddEntity(entity); });
+            [&] { collector.AddEntity(entity, xdata); });
   });
   return contents;
 }

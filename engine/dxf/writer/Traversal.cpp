@@ -6,7 +6,7 @@
 
 namespace dxf::writer {
 
-const char* KindName(const Entity& entity) {
+const char* KindName(const EntityData& data) {
   return dxf::Visit(
       [](const auto& e) -> const char* {
         using T = std::decay_t<decltype(e)>;
@@ -23,7 +23,7 @@ const char* KindName(const Entity& entity) {
         if constexpr (std::is_same_v<T, Hatch>) return "HATCH";
         if constexpr (std::is_same_v<T, Insert>) return "INSERT";
       },
-      entity.data);
+      data);
 }
 
 std::string EntityPlace(const Entity& entity, std::size_t index, const Block* block) {
@@ -32,11 +32,14 @@ std::string EntityPlace(const Entity& entity, std::size_t index, const Block* bl
   return place;
 }
 
-void ForEachEntity(const Drawing& drawing,
-                   const std::function<void(const Entity&, std::size_t, const Block*)>& visit) {
-  for (std::size_t i = 0; i < drawing.entities.size(); ++i) visit(drawing.entities[i], i, nullptr);
+void ForEachEntity(
+    const Drawing& drawing,
+    const std::function<void(const Entity&, const XDataList&, std::size_t, const Block*)>& visit) {
+  for (std::size_t i = 0; i < ModelSpaceSize(drawing); ++i)
+    visit(ModelSpaceSource(drawing, i), ModelSpaceXData(drawing, i), i, nullptr);
   for (const Block& block : drawing.blocks)
-    for (std::size_t i = 0; i < block.entities.size(); ++i) visit(block.entities[i], i, &block);
+    for (std::size_t i = 0; i < block.entities.size(); ++i)
+      visit(block.entities[i], block.entities[i].common.xdata, i, &block);
 }
 
 }  // namespace dxf::writer

@@ -9,20 +9,45 @@
 
 #include "engine/dxf/DxfModel.h"
 #include "engine/dxf/DxfWriter.h"
+#include "engine/dxf/MovedEntities.h"
 
 namespace dxf::writer {
 
 // The DXF entity type the entity is written as: "LINE", "TEXT", "ATTDEF", ...
-const char* KindName(const Entity& entity);
+const char* KindName(const EntityData& data);
+inline const char* KindName(const Entity& entity) { return KindName(entity.data); }
 
 // "entity 3 (LINE)" or "entity 3 (LINE) of block "B"": positions count from 1.
 std::string EntityPlace(const Entity& entity, std::size_t index, const Block* block);
 
-// Every entity of model space, then of each block in order; `block` is null for model
-// space. Attributes of an INSERT are part of their INSERT and not visited alone.
-void ForEachEntity(
-    const Drawing& drawing,
-    const std::function<void(const Entity&, std::size_t index, const Block* block)>& visit);
+// Model space, whether the drawing holds its entities or moved ones (Drawing::moved).
+inline std::size_t ModelSpaceSize(const Drawing& drawing) {
+  return drawing.moved ? drawing.moved->size() : drawing.entities.size();
+}
+// Entity i of model space before moving: its names, kind and counts are those written,
+// its coordinates and XDATA may not be.
+inline const Entity& ModelSpaceSource(const Drawing& drawing, std::size_t i) {
+  return drawing.moved ? drawing.moved->Source(i) : drawing.entities[i];
+}
+// The XDATA written for entity i of model space.
+inline const XDataList& ModelSpaceXData(const Drawing& drawing, std::size_t i) {
+  return drawing.moved ? drawing.moved->XData(i) : drawing.entities[i].common.xdata;
+}
+// The data of entity i of model space as written, made in `scratch` when it is a moved
+// one; its common properties are ModelSpaceSource's but for the XDATA.
+inline const EntityData& ModelSpaceData(const Drawing& drawing, std::size_t i,
+                                        EntityData& scratch) {
+  if (!drawing.moved) return drawing.entities[i].data;
+  drawing.moved->Move(i, scratch);
+  return scratch;
+}
+
+// Every entity of model space (ModelSpaceSource), then of each block in order, with
+// the XDATA written for it; `block` is null for model space. Attributes of an INSERT
+// are part of their INSERT and not visited alone.
+void ForEachEntity(const Drawing& drawing,
+                   const std::function<void(const Entity&, const XDataList& xdata,
+                                            std::size_t index, const Block* block)>& visit);
 
 // Runs `work`; a WriteError from it comes out again with "`place`: " in front, so the
 // message says which part of the drawing could not be written. `place` is the text or

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "engine/dxf/DxfWriter.h"
+#include "engine/dxf/MovedEntities.h"
 #include "engine/dxf/writer/Names.h"
 #include "engine/dxf/writer/TextValues.h"
 
@@ -115,29 +116,38 @@ struct Renamings {
 
 // Visits every name of the drawing with the renaming of its table; `action` either
 // records the name or replaces it.
+// Entities that are moved ones (Drawing::moved) are only seen, never replaced: their
+// names are their sources'.
 template <typename Action>
 void VisitNames(Drawing& drawing, Renamings& r, Action action) {
-  // A shared name is seen through a copy and replaced whole, when it changes.
-  auto shared = [&](Renaming& table, SharedName& name, bool emptyMeansDefault) {
+  // A shared name, or one of an entity that is only seen, goes through a copy and is
+  // replaced whole, when it changes.
+  auto copied = [&](Renaming& table, auto& name, bool emptyMeansDefault) {
     std::string text = name;
     action(table, text, emptyMeansDefault);
-    if (name != text) name = text;
+    if constexpr (!std::is_const_v<std::remove_reference_t<decltype(name)>>) {
+      if (name != text) name = text;
+    }
   };
-  auto common = [&](EntityCommon& c) {
-    shared(r.layers, c.layer, false);
-    shared(r.linetypes, c.linetype, true);
+  auto common = [&](auto& c) {
+    copied(r.layers, c.layer, false);
+    copied(r.linetypes, c.linetype, true);
   };
-  auto entity = [&](Entity& e) {
+  auto entity = [&](auto& e) {
     common(e.common);
     dxf::Visit(
         [&](auto& d) {
           using T = std::decay_t<decltype(d)>;
           if constexpr (std::is_same_v<T, Text> || std::is_same_v<T, MText>) {
-            shared(r.styles, d.style, true);
+            copied(r.styles, d.style, true);
           } else if constexpr (std::is_same_v<T, Insert>) {
-            action(r.blocks, d.block, false);
-            for (Text& attribute : d.attributes) shared(r.styles, attribute.style, true);
-            for (EntityCommon& c : d.attributeCommon) common(c);
+            if constexpr (std::is_const_v<std::remove_reference_t<decltype(d)>>) {
+              copied(r.blocks, d.block, false);
+            } else {
+              action(r.blocks, d.block, false);
+            }
+            for (auto& attribute : d.attributes) copied(r.styles, attribute.style, true);
+            for (auto& c : d.attributeCommon) common(c);
           }
         },
         e.data);
@@ -153,6 +163,10 @@ void VisitNames(Drawing& drawing, Renamings& r, Action action) {
     for (Entity& e : block.entities) entity(e);
   }
   for (Entity& e : drawing.entities) entity(e);
+  if (drawing.moved) {
+    const MovedEntities& moved = *drawing.moved;
+    for (std::size_t i = 0; i < moved.size(); ++i) entity(moved.Source(i));
+  }
 }
 
 }  // namespace
@@ -167,6 +181,8 @@ std::vector<std::string> ReplaceUnwritableNames(Drawing& drawing) {
       any = true;
   });
   if (!any) return notes;
+  // Rare: the moved entities become the drawing's own, so that their names can change.
+  OwnMovedEntities(drawing);
   VisitNames(drawing, renamings, [](Renaming& table, std::string& name, bool emptyMeansDefault) {
     table.Apply(name, emptyMeansDefault);
   });

@@ -42,8 +42,9 @@ class Document : public host::IDocument {
 
   const std::filesystem::path& File() const { return file_; }
   const std::shared_ptr<Model>& DrawingModel() const { return model_; }
-  // The drawing as it was read (what the reader left out included).
-  const dxf::Drawing& SourceDrawing() const { return *drawing_; }
+  // The drawing as it was read (what the reader left out included). A staged symbol's
+  // moved entities (dxf::Drawing::moved) become its own entities first.
+  const dxf::Drawing& SourceDrawing() const;
   bool IsOpen() const { return open_; }
   // Not yet published: see the class comment.
   bool IsStaged() const { return staged_; }

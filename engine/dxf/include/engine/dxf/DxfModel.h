@@ -578,6 +578,8 @@ struct Layer {
   int lineweight = -3;
 };
 
+class MovedEntities;
+
 struct Drawing {
   std::string version = "AC1027";  // $ACADVER as read
   std::string codepage;            // $DWGCODEPAGE as read, empty when absent
@@ -588,6 +590,10 @@ struct Drawing {
   std::vector<std::string> linetypes;  // names seen in the LTYPE table
   std::vector<Block> blocks;           // every block record but *Model_Space/*Paper_Space
   std::vector<Entity> entities;        // model space, in file order
+  // When set, model space is these instead of `entities` (which stay empty): a symbol
+  // made from a selection holds its entities so. The writer reads them as they are;
+  // any other reader of `entities` calls OwnMovedEntities (MovedEntities.h) first.
+  std::shared_ptr<const MovedEntities> moved;
   std::vector<Group> groups;
   // Entities that are not taken into the model, by kind ("3DFACE": 2, ...),
   // including those of paper space.

@@ -3,7 +3,8 @@
 // Writing the plain description of DxfModel.h as a DXF R2013 (AC1027) drawing: UTF-8,
 // LF line ends, every table, block and object that AutoCAD, ezdxf and LibreCAD expect.
 // The writer only encodes; moving entities and turning attribute sets into XDATA is
-// the caller's business (see Transform.h for moving).
+// the caller's business (see Transform.h for moving), though the moved entities of
+// Drawing::moved are written moved, one at a time, without a moved copy of them all.
 //
 // What is written as given and what is adapted:
 // - Handles are assigned afresh; EntityCommon::handle is not used, so a 1005 XDATA

@@ -26,5 +26,13 @@ Vec3 WorldToOcs(const OcsAxes& axes, const Vec3& p);
 // point and the ATTRIBs attached to it (those are placed in the drawing, not in the
 // block); the block's own entities stay where the block defines them.
 void Translate(Entity& entity, double dx, double dy);
+// A move by (dx, dy) for the entities of one extrusion: in world coordinates and in
+// their object coordinates.
+struct Offset {
+  Vec3 world, local;
+};
+Offset OffsetFor(const Vec3& extrusion, double dx, double dy);
+// Moves an entity's data by the offset worked out for its extrusion.
+void Translate(EntityData& data, const Offset& offset);
 
 }  // namespace dxf

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/dxf/DxfModel.h"
+#include "engine/dxf/Transform.h"
+
+namespace dxf {
+
+// Model-space entities that another drawing holds, each seen moved by (dx, dy) as
+// Translate moves it and, where one is given, with an XDATA list in place of its own.
+// A drawing made from a selection of another's keeps a pointer per entity instead of a
+// moved copy of each: the copy would be as large as the selection.
+//
+// Moving changes no name, kind or count, so whatever looks only at those may read the
+// source entity itself; what looks at coordinates reads Move's result.
+class MovedEntities {
+ public:
+  MovedEntities(double dx, double dy);
+
+  void Reserve(std::size_t count) { items_.reserve(count); }
+  // `xdata` empty: the entity keeps its own.
+  void Add(std::shared_ptr<const Entity> entity, XDataList xdata) {
+    items_.push_back({std::move(entity), std::move(xdata)});
+  }
+
+  std::size_t size() const noexcept { return items_.size(); }
+  // The entity before moving; its XDATA may not be the moved one's (see XData).
+  const Entity& Source(std::size_t i) const { return *items_[i].entity; }
+  const XDataList& XData(std::size_t i) const {
+    const Item& item = items_[i];
+    return item.xdata.empty() ? item.entity->common.xdata : item.xdata;
+  }
+  // The data of entity i moved, into `out` (whose room is reused): with the source's
+  // common properties and XData(i), the moved entity.
+  void Move(std::size_t i, EntityData& out) const;
+  // Every entity moved, XDATA included.
+  std::vector<Entity> Copies() const;
+
+ private:
+  struct Item {
+    std::shared_ptr<const Entity> entity;
+    XDataList xdata;
+  };
+  double dx_, dy_;
+  Offset inWorldPlane_;  // of nearly every entity: extrusion +Z
+  std::vector<Item> items_;
+};
+
+// Makes the drawing's moved entities (Drawing::moved), if it has them, its own entities:
+// what every reader of Drawing::entities needs.
+void OwnMovedEntities(Drawing& drawing);
+
+}  // namespace dxf
