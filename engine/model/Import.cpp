@@ -42,6 +42,7 @@ std::shared_ptr<Model> ModelWithoutObjects(const std::shared_ptr<const dxf::Draw
   model->Layers() = drawing.layers;
   model->Linetypes() = drawing.linetypes;
   model->ShareBlocks(std::shared_ptr<const std::vector<dxf::Block>>(shared, &drawing.blocks));
+  model->ShareEntities(std::shared_ptr<const std::vector<dxf::Entity>>(shared, &drawing.entities));
   model->CustomProperties() = drawing.customProperties;
   return model;
 }
