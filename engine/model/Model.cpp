@@ -1,8 +1,12 @@
 #include "engine/model/Model.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
+#include "engine/dxf/Threads.h"
+#include "engine/model/Geometry.h"
 #include "engine/model/Objects.h"
 #include "engine/model/SelectSet.h"
 #include "platform/Strings.h"
@@ -44,7 +48,34 @@ const T* FindByName(const std::vector<T>& items, std::string_view name) {
   return nullptr;
 }
 
+// Below this many entities the ranges are worked out when asked: threads would cost
+// more than they save.
+constexpr std::size_t kEntitiesToMeasureAhead = 8192;
+// Each thread measures at least this many objects.
+constexpr std::size_t kObjectsPerThread = 4096;
+
+// The place of `entity` among `entities`; their count when it is not one of them (an
+// object's own entity, made apart from the drawing's).
+std::size_t PlaceAmong(const std::vector<dxf::Entity>& entities, const dxf::Entity* entity) {
+  const auto offset =
+      reinterpret_cast<std::uintptr_t>(entity) - reinterpret_cast<std::uintptr_t>(entities.data());
+  const std::size_t index = offset / sizeof(dxf::Entity);
+  return index < entities.size() && offset % sizeof(dxf::Entity) == 0 ? index : entities.size();
+}
+
 }  // namespace
+
+struct Model::BoundsAhead {
+  // A box as four plain numbers: the table is made without touching it, and each thread
+  // writes (and so brings in) only the part it measures.
+  struct Slot {
+    double xmin, ymin, xmax, ymax;
+  };
+  std::shared_ptr<const std::vector<dxf::Entity>> entities;
+  std::once_flag measured;
+  std::unique_ptr<Slot[]> boxes;          // none when nothing was measured ahead
+  std::unique_ptr<std::uint8_t[]> known;  // 1 where boxes holds the entity's object's box
+};
 
 std::shared_ptr<Model> Model::Create() {
   std::shared_ptr<Model> model(new Model());
@@ -164,6 +195,70 @@ std::vector<dxf::Block>& Model::Blocks() {
 
 const dxf::Block* Model::FindBlock(std::string_view name) const {
   return FindByName(Blocks(), name);
+}
+
+void Model::ShareEntities(std::shared_ptr<const std::vector<dxf::Entity>> entities) {
+  boundsAhead_.reset();
+  if (!entities || entities->size() < kEntitiesToMeasureAhead) return;
+  boundsAhead_ = std::make_unique<BoundsAhead>();
+  boundsAhead_->entities = std::move(entities);
+}
+
+bool Model::KnownBounds(const dxf::Entity* entity, Box& box) {
+  if (!boundsAhead_) return false;
+  BoundsAhead& ahead = *boundsAhead_;
+  std::call_once(ahead.measured, [&] { MeasureAhead(ahead); });
+  if (!ahead.boxes) return false;
+  const std::size_t index = PlaceAmong(*ahead.entities, entity);
+  if (index == ahead.entities->size() || !ahead.known[index]) return false;
+  const BoundsAhead::Slot& slot = ahead.boxes[index];
+  box = {slot.xmin, slot.ymin, slot.xmax, slot.ymax};
+  return true;
+}
+
+// Every top-level object made for one of the shared entities is measured, by its own
+// Bounds, so what a range answers is what it would have been. An object that shares an
+// entity is of the kind the entity makes, so any other object for it measures the same.
+void Model::MeasureAhead(BoundsAhead& ahead) {
+  MakeDeferredObjects();
+  const std::size_t count = objects_.size();
+  const std::size_t threads = std::min<std::size_t>(dxf::ThreadsToUse(), count / kObjectsPerThread);
+  if (threads < 2) return;
+  const std::vector<dxf::Entity>& entities = *ahead.entities;
+  try {
+    ahead.boxes = std::make_unique_for_overwrite<BoundsAhead::Slot[]>(entities.size());
+    ahead.known = std::make_unique<std::uint8_t[]>(entities.size());
+  } catch (const std::bad_alloc&) {
+    ahead.boxes.reset();
+    return;
+  }
+  const auto measure = [&](std::size_t part) {
+    const std::size_t begin = count * part / threads, end = count * (part + 1) / threads;
+    for (std::size_t i = begin; i < end; ++i) {
+      const auto* object = EngineObject(objects_[i]);
+      const dxf::Entity* entity = object ? object->PlainEntity() : nullptr;
+      if (entity == nullptr) continue;
+      const std::size_t index = PlaceAmong(entities, entity);
+      if (index == entities.size()) continue;
+      try {
+        const Box box = object->Bounds();
+        ahead.boxes[index] = {box.xmin, box.ymin, box.xmax, box.ymax};
+        ahead.known[index] = 1;
+      } catch (...) {
+        // Left to be measured when asked, where its error belongs.
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  std::size_t part = 1;
+  try {
+    for (; part < threads; ++part) workers.emplace_back(measure, part);
+  } catch (...) {
+    // Without another thread the parts not handed out are measured here.
+  }
+  measure(0);
+  for (std::size_t rest = part; rest < threads; ++rest) measure(rest);
+  for (auto& worker : workers) worker.join();
 }
 
 std::shared_ptr<host::ISelectSet> Model::ActiveSelectSet() { return selection_; }

@@ -245,9 +245,17 @@ const host::String& ObjectBase::Layer() {
   return LayerName();
 }
 
+bool ObjectBase::BoundsKnownAhead(Box& box) const {
+  const dxf::Entity* entity = PlainEntity();
+  if (entity == nullptr) return false;
+  const auto model = model_.lock();
+  return model && model->KnownBounds(entity, box);
+}
+
 void ObjectBase::Range(double& xmin, double& ymin, double& xmax, double& ymax) {
   Enter(u"Range");
-  const Box box = Bounds();
+  Box box;
+  if (!BoundsKnownAhead(box)) box = Bounds();
   if (box.Empty()) RaiseNoGeometry();
   xmin = box.xmin;
   ymin = box.ymin;

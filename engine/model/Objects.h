@@ -87,6 +87,8 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
 
  protected:
   void EnterChecked(std::u16string_view operation, const host::String* setName) const;
+  // The box the model worked out ahead for this object, if it did.
+  bool BoundsKnownAhead(Box& box) const;
 
   // Puts `replacements` where this object stands and takes it out of the drawing and
   // every selection set.

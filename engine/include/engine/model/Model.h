@@ -15,6 +15,7 @@
 namespace engine {
 
 class SelectSet;
+struct Box;
 
 // What the drawing says about itself beyond its objects.
 struct DrawingHeader {
@@ -91,6 +92,14 @@ class Model : public std::enable_shared_from_this<Model> {
     sharedBlocks_ = std::move(blocks);
   }
   const dxf::Block* FindBlock(std::string_view name) const;
+
+  // The entities of the drawing read (BuildModel), which the model's objects share. On a
+  // large drawing the ranges of the objects made for them are worked out side by side,
+  // when the first is asked for: a selection's walk asks every object's range in turn.
+  void ShareEntities(std::shared_ptr<const std::vector<dxf::Entity>> entities);
+  // The bounds of the object made for `entity`, when they were worked out ahead; false
+  // otherwise (or for an entity that is not one of the shared ones).
+  bool KnownBounds(const dxf::Entity* entity, Box& box);
   // The document's custom properties (tag, value), UTF-8.
   std::vector<std::pair<std::string, std::string>>& CustomProperties() { return properties_; }
   const std::vector<std::pair<std::string, std::string>>& CustomProperties() const {
@@ -133,6 +142,8 @@ class Model : public std::enable_shared_from_this<Model> {
  private:
   Model();
   void MakeDeferredObjects();
+  struct BoundsAhead;
+  void MeasureAhead(BoundsAhead& ahead);
 
   std::function<void(Model&)> deferred_;
   std::vector<host::DrawingObjectPtr> objects_;
@@ -141,6 +152,7 @@ class Model : public std::enable_shared_from_this<Model> {
   std::vector<std::string> linetypes_;
   std::vector<dxf::Block> blocks_;
   std::shared_ptr<const std::vector<dxf::Block>> sharedBlocks_;
+  std::unique_ptr<BoundsAhead> boundsAhead_;  // none for a small drawing
   std::vector<std::pair<std::string, std::string>> properties_;
   std::shared_ptr<SelectSet> selection_;
   std::vector<std::weak_ptr<SelectSet>> sets_;
