@@ -4,11 +4,16 @@
 include(GNUInstallDirs)
 set(LIMNER_PRIVATE_LIBDIR lib/limner)
 
-set_target_properties(limner PROPERTIES INSTALL_RPATH "\$ORIGIN/../${LIMNER_PRIVATE_LIBDIR}")
-# The libraries sit side by side in the build tree too, so they are linked with the
-# path they are installed with. Editing it at install time would need room made
-# beforehand, which CMake makes with an empty entry, and an empty entry sends the
-# loader to the current directory for every system library.
+# Every binary is linked with the path it is installed with. Editing it at install time
+# would need room made beforehand, which CMake makes with empty entries, and an empty
+# entry sends the loader to the current directory for every system library. The
+# libraries sit side by side in the build tree too; for the program the build tree has
+# the private folder as a link to the folder the libraries are in.
+cmake_path(GET LIMNER_PRIVATE_LIBDIR FILENAME LIMNER_PRIVATE_LIBDIR_NAME)
+file(MAKE_DIRECTORY ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
+file(CREATE_LINK . ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/${LIMNER_PRIVATE_LIBDIR_NAME} SYMBOLIC)
+set_target_properties(limner PROPERTIES INSTALL_RPATH "\$ORIGIN/../${LIMNER_PRIVATE_LIBDIR}"
+  BUILD_WITH_INSTALL_RPATH ON)
 set_target_properties(limner_platform KT380LMSymbolExtract limner_render_library
   PROPERTIES INSTALL_RPATH "\$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS limner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
