@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/dxf/MovedEntities.h"
@@ -182,6 +183,32 @@ class SymbolWriter {
   int anonymousGroups_ = 0;
 };
 
+// The engine's object behind each primitive, or null for another's. A dynamic_cast down
+// from the host's interface searches the class tree on every call, which cost more than
+// the rest of taking a primitive in; the primitives are of a few classes, so a class
+// once found to be an engine object's is taken by its type alone.
+class EngineObjects {
+ public:
+  const ObjectBase* Of(const host::IDrawingObject* primitive) {
+    if (!primitive) return nullptr;
+    const std::type_info& type = typeid(*primitive);
+    for (const std::type_info* known : known_) {
+      if (*known == type) return static_cast<const ObjectBase*>(primitive);
+    }
+    const auto* object = dynamic_cast<const ObjectBase*>(primitive);
+    // Only where the plain downcast finds the same object is it right for the class.
+    if (object && object == static_cast<const ObjectBase*>(primitive) &&
+        known_.size() < kMostKnown) {
+      known_.push_back(&type);
+    }
+    return object;
+  }
+
+ private:
+  static constexpr std::size_t kMostKnown = 8;
+  std::vector<const std::type_info*> known_;
+};
+
 }  // namespace
 
 dxf::Drawing ExportSymbol(const Model& model, const std::vector<host::DrawingObjectPtr>& primitives,
@@ -196,8 +223,9 @@ dxf::Drawing ExportMovedSymbol(const Model& model,
                                double datumY) {
   const ExpansionScope budget;
   SymbolWriter writer(model, datumX, datumY, primitives.size());
+  EngineObjects engineObjects;
   for (const auto& primitive : primitives) {
-    const auto* object = dynamic_cast<const ObjectBase*>(primitive.get());
+    const auto* object = engineObjects.Of(primitive.get());
     if (!object) RaiseInvalid(u"Only objects of the drawing can be written to a symbol");
     writer.Write(*object);
   }

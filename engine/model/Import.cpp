@@ -12,6 +12,10 @@ void AddObjectsOf(const std::shared_ptr<const dxf::Drawing>& shared, Model& mode
   const dxf::Drawing& drawing = *shared;
   std::vector<host::DrawingObjectPtr> objects;
   objects.reserve(drawing.entities.size());
+  // Grown by doubling, the model's own list would keep up to twice the room it needs
+  // (a quarter more on the bench drawing), and hold both sizes while it moves.
+  auto& top = model.MutableObjects();
+  top.reserve(top.size() + drawing.entities.size());
   for (const auto& entity : drawing.entities) {
     // Shares the drawing's ownership, pointing at its entity.
     objects.push_back(model.AddEntity(std::shared_ptr<const dxf::Entity>(shared, &entity)));

@@ -216,4 +216,13 @@ TEST(ExportSymbol, RefusesObjectsThatAreNotTheEngines) {
             5);
 }
 
+// Engine objects of every class met first do not let a foreign one after them pass.
+TEST(ExportSymbol, RefusesAForeignObjectAfterTheEngines) {
+  Builder b;
+  const std::vector<host::DrawingObjectPtr> primitives = {
+      b.Line(u"G", 0, 0, 1, 0), b.Point(u"G", 1, 1), b.Text(u"G", u"T", 0, 0),
+      b.Circle(u"G", 0, 0, 1), std::make_shared<ForeignObject>()};
+  EXPECT_EQ(ErrorOf([&] { ExportSymbol(*b.model(), primitives, 0, 0); }), 5);
+}
+
 }  // namespace
