@@ -86,9 +86,7 @@ void WriteValue(TagWriter& out, const XDataValue& value, int& depth) {
   }
 }
 
-}  // namespace
-
-void WriteXData(TagWriter& out, const std::vector<XDataApp>& apps) {
+void WriteApps(TagWriter& out, const std::vector<XDataApp>& apps) {
   for (const XDataApp& app : apps) {
     out.String(1001, app.name);
     int depth = 0;
@@ -102,6 +100,42 @@ void WriteXData(TagWriter& out, const std::vector<XDataApp>& apps) {
     }
     if (depth != 0) throw WriteError("XDATA of " + Quoted(app.name) + " leaves a list open");
   }
+}
+
+// The list this thread wrote or checked last, and its text once made: the entities of a
+// symbol's parts share one list, which reads the same every time.
+struct Written {
+  XDataList list;
+  std::string text;  // empty: only checked so far
+};
+
+std::string TextOf(const XDataList& xdata) {
+  TagWriter text;
+  WriteApps(text, xdata);
+  return text.Take();
+}
+
+}  // namespace
+
+void WriteXData(TagWriter& out, const XDataList& xdata) {
+  if (!xdata.Shared()) {
+    WriteApps(out, xdata);
+    return;
+  }
+  thread_local Written last;
+  if (!xdata.SharesWith(last.list)) {
+    // Forgotten first, so that a list refused stays unchecked for the next time.
+    last = Written{};
+    if (out.IsChecking()) {
+      WriteApps(out, xdata);
+    } else {
+      last.text = TextOf(xdata);
+    }
+    last.list = xdata;
+  } else if (!out.IsChecking() && last.text.empty()) {
+    last.text = TextOf(xdata);
+  }
+  out.Lines(last.text);
 }
 
 }  // namespace dxf::writer

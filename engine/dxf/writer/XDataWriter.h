@@ -16,6 +16,6 @@ namespace dxf::writer {
 //   1040 to 1042                                  reals (integers are taken as reals)
 //   1070                                          16-bit integers
 //   1071                                          32-bit integers
-void WriteXData(TagWriter& out, const std::vector<XDataApp>& apps);
+void WriteXData(TagWriter& out, const XDataList& xdata);
 
 }  // namespace dxf::writer

@@ -242,6 +242,13 @@ class XDataList {
   XDataApp& back() { return Edit().back(); }
   void push_back(XDataApp app) { Edit().push_back(std::move(app)); }
   void clear() noexcept { XDataList().swap(*this); }
+  // Whether another list holds the very same applications, and whether any does.
+  bool SharesWith(const XDataList& other) const noexcept {
+    return node_ != nullptr && node_ == other.node_;
+  }
+  bool Shared() const noexcept {
+    return node_ != nullptr && node_->refs.load(std::memory_order_relaxed) > 1;
+  }
 
   friend bool operator==(const XDataList& a, const XDataList& b) { return a.items() == b.items(); }
   friend bool operator==(const XDataList& a, const std::vector<XDataApp>& b) {
