@@ -1,6 +1,7 @@
 #include "engine/model/Model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -72,7 +73,10 @@ struct Model::BoundsAhead {
     double xmin, ymin, xmax, ymax;
   };
   std::shared_ptr<const std::vector<dxf::Entity>> entities;
-  std::once_flag measured;
+  // Set once the table is made (or found not worth making); looked at by every range,
+  // so a plain flag rather than std::call_once, which sets up its call on each use.
+  std::atomic<bool> measured{false};
+  std::mutex measuring;
   std::unique_ptr<Slot[]> boxes;          // none when nothing was measured ahead
   std::unique_ptr<std::uint8_t[]> known;  // 1 where boxes holds the entity's object's box
 };
@@ -207,7 +211,13 @@ void Model::ShareEntities(std::shared_ptr<const std::vector<dxf::Entity>> entiti
 bool Model::KnownBounds(const dxf::Entity* entity, Box& box) {
   if (!boundsAhead_) return false;
   BoundsAhead& ahead = *boundsAhead_;
-  std::call_once(ahead.measured, [&] { MeasureAhead(ahead); });
+  if (!ahead.measured.load(std::memory_order_acquire)) {
+    const std::lock_guard lock(ahead.measuring);
+    if (!ahead.measured.load(std::memory_order_relaxed)) {
+      MeasureAhead(ahead);
+      ahead.measured.store(true, std::memory_order_release);
+    }
+  }
   if (!ahead.boxes) return false;
   const std::size_t index = PlaceAmong(*ahead.entities, entity);
   if (index == ahead.entities->size() || !ahead.known[index]) return false;
@@ -235,8 +245,10 @@ void Model::MeasureAhead(BoundsAhead& ahead) {
   const auto measure = [&](std::size_t part) {
     const std::size_t begin = count * part / threads, end = count * (part + 1) / threads;
     for (std::size_t i = begin; i < end; ++i) {
-      const auto* object = EngineObject(objects_[i]);
-      const dxf::Entity* entity = object ? object->PlainEntity() : nullptr;
+      // The model holds its own engine's objects only (AddEntity, AddGroup, AddObject and
+      // the engine's replacements put them there): no cast to look up for each.
+      const auto* object = static_cast<const ObjectBase*>(objects_[i].get());
+      const dxf::Entity* entity = object->PlainEntity();
       if (entity == nullptr) continue;
       const std::size_t index = PlaceAmong(entities, entity);
       if (index == entities.size()) continue;
