@@ -90,7 +90,7 @@ class AttributeSets : public host::IAttributeSets {
   std::size_t AppendSet(const host::String& name);
   std::size_t AppendAttribute(std::size_t set, const host::String& name, std::int32_t type);
   // Stores a value already of the attribute's type.
-  void Store(std::size_t set, std::size_t attribute, host::Variant value);
+  void Store(std::size_t set, std::size_t attribute, const host::Variant& value);
   // Copies of another object's sets, with their values, as this object's own.
   void CopyFrom(const AttributeSets& other);
 
