@@ -3,8 +3,9 @@
 # empty drawing and of the bundled example, of `limner --help`, and of `true` beside
 # them (what any process costs here). A batch run loads neither the window toolkit nor
 # the picture renderer nor the line editor; the library count shows it stays that way.
-# Then, per extraction, the durable syncs (strace), the SQL statements prepared
-# (counted by a small preloaded library; needs cc), the system calls and the page faults.
+# Then, per extraction, the durable syncs (strace), the SQL statements prepared and the
+# registry transactions begun (counted by a small preloaded library; needs cc), the
+# system calls and the page faults.
 # Usage: bench/process_start.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,18 +43,29 @@ loaded=$(LD_DEBUG=files "$limner" extract "$work/resistor.dxf" --batch -o "$work
 inits=$(grep 'calling init:' <<<"$loaded" || true)
 echo "libraries a batch run starts:  $(grep -c . <<<"$inits" || true), of them Qt: $(grep -c libQt6 <<<"$inits" || true), cairo/pango: $(grep -Ec 'libcairo|libpango' <<<"$inits" || true), libedit: $(grep -c libedit <<<"$inits" || true)"
 
-# sqlite3_exec prepares each statement it runs, so both are counted.
+# sqlite3_exec prepares each statement it runs, so both are counted. A transaction is a
+# BEGIN run; a call joined to an update or a look is part of that one.
 if command -v cc >/dev/null; then
   cat >"$work/count.c" <<'EOF_C'
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
-static unsigned long prepares;
+#include <string.h>
+static unsigned long prepares, transactions;
 static void Report(void) {
   const char* file = getenv("COUNT_FILE");
   FILE* out = file ? fopen(file, "w") : NULL;
-  if (out) fprintf(out, "%lu\n", prepares), fclose(out);
+  if (out) fprintf(out, "%lu statements prepared, %lu registry transactions\n", prepares,
+                   transactions), fclose(out);
+}
+const char* sqlite3_sql(void* statement);
+int sqlite3_step(void* statement) {
+  static int (*next)(void*);
+  if (!next) next = (int (*)(void*))dlsym(RTLD_NEXT, "sqlite3_step");
+  const char* sql = sqlite3_sql(statement);
+  if (sql && strncmp(sql, "BEGIN", 5) == 0) ++transactions;
+  return next(statement);
 }
 __attribute__((constructor)) static void Start(void) { atexit(Report); }
 int sqlite3_prepare_v2(void* db, const char* sql, int n, void** statement, const char** tail) {
@@ -66,12 +78,12 @@ EOF_C
   cc -shared -fPIC -O2 -o "$work/count.so" "$work/count.c" -ldl
 fi
 counts() {
-  local syncs prepares=-
+  local syncs prepares="- statements prepared"
   syncs=$(strace -f -qq -e trace=fsync,fdatasync,sync_file_range,syncfs -o "$work/trace" "$@" >/dev/null 2>&1
     grep -c 'sync' "$work/trace" || true)
   if [[ -f $work/count.so ]]; then
     COUNT_FILE=$work/count LD_PRELOAD=$work/count.so "$@" >/dev/null 2>&1 || true
-    prepares=$(cat "$work/count" 2>/dev/null || echo -)
+    prepares=$(cat "$work/count" 2>/dev/null || echo "- statements prepared")
   fi
   # What a start costs beyond its instructions: each call and each first touch of a
   # page (a page fault) is a trip into the kernel.
@@ -82,7 +94,7 @@ counts() {
     /usr/bin/time -f %R -o "$work/faults" "$@" >/dev/null 2>&1 || true
     faults=$(tail -n 1 "$work/faults")
   fi
-  echo "$syncs durable syncs, $prepares statements prepared, $calls system calls, $faults page faults"
+  echo "$syncs durable syncs, $prepares, $calls system calls, $faults page faults"
 }
 if command -v strace >/dev/null; then
   echo "extract empty, per run:        $(counts "$limner" extract "$work/empty.dxf" --batch -o "$work/empty.sym")"

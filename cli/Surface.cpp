@@ -310,11 +310,11 @@ std::string VersionText() {
   return text;
 }
 
-void PrepareSurface(CLI::App& app) {
+void PrepareSurface(CLI::App& app, const std::vector<CLI::App*>& commands) {
   app.name("limner");
   app.set_version_flag("-V,--version", VersionText(), "print the version and exit");
   app.failure_message(FailureMessage);
-  for (CLI::App* sub : Commands(app)) {
+  for (CLI::App* sub : commands) {
     const auto found = Examples().find(sub->get_name());
     if (found != Examples().end()) sub->footer("\n" + ExamplesText(found->second));
   }

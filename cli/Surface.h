@@ -17,10 +17,10 @@ namespace cli {
 // the description of the commit.
 std::string VersionText();
 
-// Adds --version, the examples of each command, the exit codes and environment to
+// Adds --version, the examples of each of `commands`, the exit codes and environment to
 // the help, and the parser's error lines in limner's own words. Call once every
 // command is added.
-void PrepareSurface(CLI::App& app);
+void PrepareSurface(CLI::App& app, const std::vector<CLI::App*>& commands);
 
 // Answers what the parser would get wrong or does not know: no arguments (usage),
 // `help [COMMAND]`, a mistyped command (with a suggestion), and the hidden generators

@@ -12,7 +12,11 @@
 int main(int argc, char** argv) {
   // The user's locale decides number formatting in the dialogs, as on a desktop.
   std::setlocale(LC_ALL, "");
-  CLI::App app{"limner: turn symbol drawings (DXF) into Limner symbol files"};
+  // Never torn down: the process ends right after it, and freeing the parser piece by
+  // piece would only cost the run time.
+  static CLI::App* const parser =
+      new CLI::App{"limner: turn symbol drawings (DXF) into Limner symbol files"};
+  CLI::App& app = *parser;
   app.require_subcommand(1);
   std::vector<cli::Command> commands;
   commands.push_back(cli::AddRegisterCommands(app));
@@ -27,10 +31,13 @@ int main(int argc, char** argv) {
     return std::any_of(c.subcommands.begin(), c.subcommands.end(),
                        [&](const CLI::App* sub) { return sub->get_name() == first; });
   });
+  std::vector<CLI::App*> prepared;
   for (auto& command : commands) {
-    if (named == commands.end() || &command == &*named) command.addOptions();
+    if (named != commands.end() && &command != &*named) continue;
+    command.addOptions();
+    prepared.insert(prepared.end(), command.subcommands.begin(), command.subcommands.end());
   }
-  cli::PrepareSurface(app);
+  cli::PrepareSurface(app, prepared);
   if (const auto answered = cli::Preflight(app, argc, argv)) return *answered;
   try {
     app.parse(argc, argv);

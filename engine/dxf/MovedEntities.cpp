@@ -12,8 +12,16 @@ constexpr Vec3 kWorldZ{0, 0, 1};
 MovedEntities::MovedEntities(double dx, double dy)
     : dx_(dx), dy_(dy), inWorldPlane_(OffsetFor(kWorldZ, dx, dy)) {}
 
+void MovedEntities::Add(std::shared_ptr<const Entity> entity, XDataList xdata) {
+  entities_.push_back(std::move(entity));
+  if (xdata.empty() && xdata_.empty()) return;
+  if (xdata_.empty()) xdata_.reserve(entities_.capacity());
+  xdata_.resize(entities_.size());
+  xdata_.back() = std::move(xdata);
+}
+
 void MovedEntities::Move(std::size_t i, EntityData& out) const {
-  const Entity& source = *items_[i].entity;
+  const Entity& source = *entities_[i];
   out = source.data;
   // Compared bit for bit, as ObjectAxes compares: -0 gives other axes.
   const Vec3& extrusion = source.common.extrusion;
@@ -24,10 +32,10 @@ void MovedEntities::Move(std::size_t i, EntityData& out) const {
 
 std::vector<Entity> MovedEntities::Copies() const {
   std::vector<Entity> copies;
-  copies.reserve(items_.size());
-  for (const Item& item : items_) {
-    Entity& copy = copies.emplace_back(*item.entity);
-    if (!item.xdata.empty()) copy.common.xdata = item.xdata;
+  copies.reserve(entities_.size());
+  for (std::size_t i = 0; i < entities_.size(); ++i) {
+    Entity& copy = copies.emplace_back(*entities_[i]);
+    if (i < xdata_.size() && !xdata_[i].empty()) copy.common.xdata = xdata_[i];
     Translate(copy, dx_, dy_);
   }
   return copies;

@@ -53,37 +53,69 @@ std::size_t HashValue(const host::Variant& v) {
   }
 }
 
-// One change to an object's sets, as made from one table.
-struct Change {
-  enum class Kind : std::uint8_t { AppendSet, AppendAttribute, Store };
+// One change to an object's sets, as made from one table; as asked for (names and values
+// of the caller) or as remembered (own copies).
+enum class ChangeKind : std::uint8_t { AppendSet, AppendAttribute, Store };
+
+const host::Variant kNoValue;
+
+struct ChangeView {
   const AttributeTable* from;
-  Kind kind;
+  ChangeKind kind;
   std::size_t set = 0, attribute = 0;
   std::int32_t type = 0;
-  host::String name;
-  host::Variant value;
-
-  friend bool operator==(const Change& a, const Change& b) {
-    return a.from == b.from && a.kind == b.kind && a.set == b.set && a.attribute == b.attribute &&
-           a.type == b.type && a.name == b.name && SameValue(a.value, b.value);
-  }
+  std::u16string_view name;
+  const host::Variant* value = &kNoValue;
 };
 
+struct Change {
+  explicit Change(const ChangeView& v)
+      : from(v.from),
+        kind(v.kind),
+        set(v.set),
+        attribute(v.attribute),
+        type(v.type),
+        name(v.name),
+        value(*v.value) {}
+  ChangeView View() const { return {from, kind, set, attribute, type, name, &value}; }
+
+  const AttributeTable* from;
+  ChangeKind kind;
+  std::size_t set, attribute;
+  std::int32_t type;
+  host::String name;
+  host::Variant value;
+};
+
+// Looked up by the change as asked for, so that finding one copies nothing.
 struct ChangeHash {
-  std::size_t operator()(const Change& c) const {
+  using is_transparent = void;
+  std::size_t operator()(const ChangeView& c) const {
     std::size_t h = std::hash<const void*>{}(c.from);
     for (std::size_t part :
          {static_cast<std::size_t>(c.kind), c.set, c.attribute, static_cast<std::size_t>(c.type),
-          std::hash<host::String>{}(c.name), HashValue(c.value)}) {
+          std::hash<std::u16string_view>{}(c.name), HashValue(*c.value)}) {
       h ^= part + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     }
     return h;
   }
+  std::size_t operator()(const Change& c) const { return (*this)(c.View()); }
+};
+
+struct ChangeEqual {
+  using is_transparent = void;
+  static bool Same(const ChangeView& a, const ChangeView& b) {
+    return a.from == b.from && a.kind == b.kind && a.set == b.set && a.attribute == b.attribute &&
+           a.type == b.type && a.name == b.name && SameValue(*a.value, *b.value);
+  }
+  bool operator()(const Change& a, const Change& b) const { return Same(a.View(), b.View()); }
+  bool operator()(const ChangeView& a, const Change& b) const { return Same(a, b.View()); }
+  bool operator()(const Change& a, const ChangeView& b) const { return Same(a.View(), b); }
 };
 
 struct Made {
-  std::shared_ptr<const AttributeTable> from;  // kept, so that its address names no other
-  std::shared_ptr<const AttributeTable> to;
+  TableRef from;  // kept, so that its address names no other
+  TableRef to;
 };
 
 // The tables that the latest changes made on this thread, so that the objects that go
@@ -91,23 +123,24 @@ struct Made {
 // emptied when it is full, which costs at most a fresh copy of what is in use.
 constexpr std::size_t kChangesKept = 1024;
 
-std::unordered_map<Change, Made, ChangeHash>& MadeTables() {
-  thread_local std::unordered_map<Change, Made, ChangeHash> made;
+using MadeTables = std::unordered_map<Change, Made, ChangeHash, ChangeEqual>;
+
+MadeTables& TablesMade() {
+  thread_local MadeTables made;
   return made;
 }
 
 // The table `change` makes of `from`: remembered, or made by `edit` on a copy of its sets.
 template <typename Edit>
-std::shared_ptr<const AttributeTable> Changed(const std::shared_ptr<const AttributeTable>& from,
-                                              Change change, Edit&& edit) {
-  auto& made = MadeTables();
+TableRef Changed(const TableRef& from, const ChangeView& change, Edit&& edit) {
+  MadeTables& made = TablesMade();
   if (auto it = made.find(change); it != made.end()) return it->second.to;
   std::vector<std::shared_ptr<const StoredSet>> sets;
   if (from) sets = from->Sets();
   edit(sets, change);
-  auto to = std::make_shared<const AttributeTable>(std::move(sets));
+  TableRef to(new AttributeTable(std::move(sets)));
   if (made.size() >= kChangesKept) made.clear();
-  made.emplace(std::move(change), Made{from, to});
+  made.emplace(Change(change), Made{from, to});
   return to;
 }
 
@@ -250,10 +283,11 @@ host::AttributeSetPtr AttributeSets::Get(const host::String& name) {
 
 std::size_t AttributeSets::AppendSet(const host::String& name) {
   const std::size_t position = Size();
-  table_ = Changed(table_, Change{table_.get(), Change::Kind::AppendSet, 0, 0, 0, name, {}},
-                   [](auto& sets, const Change& c) {
-                     sets.push_back(std::make_shared<const StoredSet>(StoredSet{c.name, {}}));
-                   });
+  table_ = Changed(
+      table_, ChangeView{table_.get(), ChangeKind::AppendSet, 0, 0, 0, name},
+      [](auto& sets, const ChangeView& c) {
+        sets.push_back(std::make_shared<const StoredSet>(StoredSet{host::String(c.name), {}}));
+      });
   return position;
 }
 
@@ -261,24 +295,25 @@ std::size_t AttributeSets::AppendAttribute(std::size_t set, const host::String& 
                                            std::int32_t type) {
   const std::size_t position = Set(set).attributes.size();
   table_ =
-      Changed(table_, Change{table_.get(), Change::Kind::AppendAttribute, set, 0, type, name, {}},
-              [](auto& sets, const Change& c) {
+      Changed(table_, ChangeView{table_.get(), ChangeKind::AppendAttribute, set, 0, type, name},
+              [](auto& sets, const ChangeView& c) {
                 auto copy = std::make_shared<StoredSet>(*sets[c.set]);
-                copy->attributes.push_back(StoredAttribute{c.name, c.type, DefaultValue(c.type)});
+                copy->attributes.push_back(
+                    StoredAttribute{host::String(c.name), c.type, DefaultValue(c.type)});
                 sets[c.set] = std::move(copy);
               });
   return position;
 }
 
-void AttributeSets::Store(std::size_t set, std::size_t attribute, host::Variant value) {
+void AttributeSets::Store(std::size_t set, std::size_t attribute, const host::Variant& value) {
   if (SameValue(Set(set).attributes[attribute].value, value)) return;
-  table_ = Changed(
-      table_, Change{table_.get(), Change::Kind::Store, set, attribute, 0, {}, std::move(value)},
-      [](auto& sets, const Change& c) {
-        auto copy = std::make_shared<StoredSet>(*sets[c.set]);
-        copy->attributes[c.attribute].value = c.value;
-        sets[c.set] = std::move(copy);
-      });
+  table_ =
+      Changed(table_, ChangeView{table_.get(), ChangeKind::Store, set, attribute, 0, {}, &value},
+              [](auto& sets, const ChangeView& c) {
+                auto copy = std::make_shared<StoredSet>(*sets[c.set]);
+                copy->attributes[c.attribute].value = *c.value;
+                sets[c.set] = std::move(copy);
+              });
 }
 
 void AttributeSets::CopyFrom(const AttributeSets& other) {
@@ -288,8 +323,8 @@ void AttributeSets::CopyFrom(const AttributeSets& other) {
     return;
   }
   for (const auto& set : other.table_->Sets()) {
-    const StoredSet* own = Find(set->name);
-    const std::size_t s = own ? static_cast<std::size_t>(own - &Set(0)) : AppendSet(set->name);
+    const std::ptrdiff_t own = table_->Find(set->name);
+    const std::size_t s = own >= 0 ? static_cast<std::size_t>(own) : AppendSet(set->name);
     for (const auto& a : set->attributes) {
       std::ptrdiff_t found = Set(s).Find(a.name);
       const std::size_t i =
@@ -310,13 +345,14 @@ void AttributeSets::CopyFrom(const AttributeSets& other) {
 
 template <typename Part>
 std::shared_ptr<Part> AttributeSets::Live(std::size_t set, std::size_t attribute) {
-  for (const LivePart& live : live_) {
+  if (!live_) live_ = std::make_unique<std::vector<LivePart>>();
+  for (const LivePart& live : *live_) {
     if (live.set == set && live.attribute == attribute) {
       if (auto held = live.handle.lock()) return std::static_pointer_cast<Part>(held);
     }
   }
   auto part = std::make_shared<Part>(owner_->shared_from_this(), *this, set, attribute);
-  live_.push_back(LivePart{set, attribute, part.get(), part});
+  live_->push_back(LivePart{set, attribute, part.get(), part});
   return part;
 }
 
@@ -329,12 +365,13 @@ host::AttributePtr AttributeSets::AttributePart(std::size_t set, std::size_t att
 }
 
 void AttributeSets::Forget(const platform::Object* part) {
-  auto it = std::find_if(live_.begin(), live_.end(),
+  if (!live_) return;
+  auto it = std::find_if(live_->begin(), live_->end(),
                          [&](const LivePart& live) { return live.part == part; });
-  if (it == live_.end()) return;
-  *it = std::move(live_.back());
-  live_.pop_back();
-  if (live_.empty()) std::vector<LivePart>().swap(live_);
+  if (it == live_->end()) return;
+  *it = std::move(live_->back());
+  live_->pop_back();
+  if (live_->empty()) live_.reset();
 }
 
 }  // namespace engine

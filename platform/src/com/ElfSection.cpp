@@ -138,10 +138,19 @@ std::optional<std::string> ReadElfSection(const std::string& path, std::string_v
   std::uint64_t namesIndex = decode.Get(*fileHeader, layout.shstrndx, 2);
   if (tableOffset == 0 || entrySize < layout.sectionHeaderSize) return std::nullopt;
 
+  // The whole table in one read when it is all in the file, as it is in any sound one;
+  // else header by header, so that those before a cut are still found.
+  std::optional<std::string> table;
+  std::uint64_t tableCount = 0;
   auto readHeader = [&](std::uint64_t index) -> std::optional<SectionHeader> {
     // index < 2^32 and entrySize < 2^16: the product cannot overflow.
     if (index > UINT32_MAX || tableOffset > UINT64_MAX - index * entrySize) return std::nullopt;
-    const auto bytes = file.Read(tableOffset + index * entrySize, layout.sectionHeaderSize);
+    std::optional<std::string> bytes;
+    if (index < tableCount) {
+      bytes = table->substr(static_cast<std::size_t>(index * entrySize), layout.sectionHeaderSize);
+    } else {
+      bytes = file.Read(tableOffset + index * entrySize, layout.sectionHeaderSize);
+    }
     if (!bytes) return std::nullopt;
     return SectionHeader{decode.Get(*bytes, layout.name, 4), decode.Get(*bytes, layout.type, 4),
                          decode.Get(*bytes, layout.link, 4),
@@ -158,6 +167,11 @@ std::optional<std::string> ReadElfSection(const std::string& path, std::string_v
     if (namesIndex == SHN_XINDEX) namesIndex = first->link;
   }
   if (namesIndex >= count) return std::nullopt;
+  // count < 2^32 (it is 16 bits, or a 64-bit size the file must hold) and entrySize < 2^16.
+  if (count <= UINT32_MAX && tableOffset <= UINT64_MAX - count * entrySize) {
+    table = file.Read(tableOffset, count * entrySize);
+    if (table) tableCount = count;
+  }
 
   auto contents = [&](const SectionHeader& header) -> std::optional<std::string> {
     if (header.type == SHT_NOBITS) return std::nullopt;

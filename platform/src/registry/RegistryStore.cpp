@@ -283,6 +283,7 @@ Transaction::Transaction(Access access) : access_(access) {
       // A look holds a lock that only reads; a write would have to upgrade it, which
       // can fail under a concurrent writer, and a look promises to change nothing.
       if (access == Access::kWrite) throw Failure{ERROR_ACCESS_DENIED};
+      look_ = currentUpdate;
       return;
     }
     if (!db_) return;
@@ -321,6 +322,14 @@ Transaction::~Transaction() {
   } else {
     RunQuietly(TheDatabase().db, "ROLLBACK");
   }
+}
+
+bool Transaction::KnownToExist(std::int64_t key) const {
+  return look_ != nullptr && look_->existing_ == key;
+}
+
+void Transaction::NoteExists(std::int64_t key) const {
+  if (look_ != nullptr) look_->existing_ = key;
 }
 
 void Transaction::Commit() {

@@ -57,6 +57,10 @@ class Transaction {
   // nothing in it.
   std::uint64_t Generation() const { return generation_; }
   bool Reads() const { return access_ == Access::kRead; }
+  // Within a look nothing changes, so a key found there stays there until it ends: the
+  // calls of a look into one key look for it once.
+  bool KnownToExist(std::int64_t key) const;
+  void NoteExists(std::int64_t key) const;
   void Commit();
 
  private:
@@ -70,6 +74,9 @@ class Transaction {
   // RegReadAtomically): a savepoint in its transaction (none in a look, which changes
   // nothing) instead of a transaction and a lock of its own.
   bool joined_ = false;
+  // The look this call is part of, if any.
+  Transaction* look_ = nullptr;
+  mutable std::int64_t existing_ = 0;  // a key found in this look; 0 for none
 };
 
 // The code a failed SQLite call stands for.

@@ -60,8 +60,11 @@ void RunBelow(const Transaction& tx, KeyId key, std::string_view action) {
 bool KeyExists(const Transaction& tx, KeyId key) {
   if (key == kCurrentUserKey) return true;
   if (!tx.Db()) return false;
+  if (tx.KnownToExist(key)) return true;
   Statement query(tx.Db(), "SELECT 1 FROM keys WHERE id = ?1");
-  return query.Bind(1, key).Step();
+  if (!query.Bind(1, key).Step()) return false;
+  tx.NoteExists(key);
+  return true;
 }
 
 std::optional<KeyId> FindChild(const Transaction& tx, KeyId parent, std::u16string_view name) {

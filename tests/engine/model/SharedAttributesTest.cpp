@@ -133,3 +133,36 @@ TEST(SharedXData, ACopyChangedAloneLeavesTheOriginal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sets copied onto an object that has some already: missing sets and attributes are
+// added, existing attributes take the value in their own type where they can.
+TEST(SharedSets, CopiedSetsJoinTheOnesThere) {
+  Builder b;
+  const auto from = b.Point(u"L", 0, 0), to = b.Point(u"L", 1, 0);
+  const auto source = from->AttributeSets()->Add(u"S");
+  source->Add(u"Number", 8)->Value(Variant::Str(u"7"));
+  source->Add(u"Word", 8)->Value(Variant::Str(u"seven"));
+  source->Add(u"New", 5)->Value(Variant::R8(0.5));
+  from->AttributeSets()->Add(u"T");
+  to->AttributeSets()->Add(u"U");
+  const auto target = to->AttributeSets()->Add(u"S");
+  target->Add(u"Word", 3)->Value(Variant::I4(2));
+  target->Add(u"Number", 3);
+
+  dynamic_cast<engine::ObjectBase&>(*to).Sets().CopyFrom(Engine(from).Sets());
+  const auto sets = to->AttributeSets();
+  ASSERT_EQ(sets->Count(), 3);
+  EXPECT_EQ(sets->Item(1)->Name(), u"U");
+  EXPECT_EQ(sets->Item(2)->Name(), u"S");
+  EXPECT_EQ(sets->Item(3)->Name(), u"T");
+  const auto s = sets->Item(u"S");
+  ASSERT_EQ(s->Count(), 3);
+  EXPECT_EQ(s->Item(u"Word")->Value(), Variant::I4(2));  // "seven" is no Long
+  EXPECT_EQ(s->Item(u"Number")->Value(), Variant::I4(7));
+  EXPECT_EQ(s->Item(3)->Name(), u"New");
+  EXPECT_EQ(s->Item(3)->Value(), Variant::R8(0.5));
+}
+
+}  // namespace

@@ -265,6 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
         CraftedCase{"MagicOnly", [](ElfParts& p) { p.keep = 4; }},
         CraftedCase{"HeaderCut", [](ElfParts& p) { p.keep = 30; }},
         CraftedCase{"SectionTableCut", [](ElfParts& p) { p.keep = p.shoff + 2 * p.shentsize + 5; }},
+        // The table claims more headers than the file holds; those before the end are read.
+        CraftedCase{"SectionTableLongerThanFile", [](ElfParts& p) { p.shnum = 5; }, u"ONE",
+                    "first"},
         CraftedCase{"UnknownClass", [](ElfParts& p) { p.elfClass = 7; }},
         CraftedCase{"TableBeyondFile", [](ElfParts& p) { p.shoff = std::uint64_t{1} << 40; }},
         CraftedCase{"TableOffsetWraps", [](ElfParts& p) { p.shoff = kHuge - 8; }},

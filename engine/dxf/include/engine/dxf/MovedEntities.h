@@ -20,18 +20,15 @@ class MovedEntities {
  public:
   MovedEntities(double dx, double dy);
 
-  void Reserve(std::size_t count) { items_.reserve(count); }
+  void Reserve(std::size_t count) { entities_.reserve(count); }
   // `xdata` empty: the entity keeps its own.
-  void Add(std::shared_ptr<const Entity> entity, XDataList xdata) {
-    items_.push_back({std::move(entity), std::move(xdata)});
-  }
+  void Add(std::shared_ptr<const Entity> entity, XDataList xdata);
 
-  std::size_t size() const noexcept { return items_.size(); }
+  std::size_t size() const noexcept { return entities_.size(); }
   // The entity before moving; its XDATA may not be the moved one's (see XData).
-  const Entity& Source(std::size_t i) const { return *items_[i].entity; }
+  const Entity& Source(std::size_t i) const { return *entities_[i]; }
   const XDataList& XData(std::size_t i) const {
-    const Item& item = items_[i];
-    return item.xdata.empty() ? item.entity->common.xdata : item.xdata;
+    return i < xdata_.size() && !xdata_[i].empty() ? xdata_[i] : entities_[i]->common.xdata;
   }
   // The data of entity i moved, into `out` (whose room is reused): with the source's
   // common properties and XData(i), the moved entity.
@@ -40,13 +37,11 @@ class MovedEntities {
   std::vector<Entity> Copies() const;
 
  private:
-  struct Item {
-    std::shared_ptr<const Entity> entity;
-    XDataList xdata;
-  };
   double dx_, dy_;
   Offset inWorldPlane_;  // of nearly every entity: extrusion +Z
-  std::vector<Item> items_;
+  std::vector<std::shared_ptr<const Entity>> entities_;
+  // The XDATA given, by position; empty until one is given, as most symbols have none.
+  std::vector<XDataList> xdata_;
 };
 
 // Makes the drawing's moved entities (Drawing::moved), if it has them, its own entities:
