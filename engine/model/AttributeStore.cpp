@@ -114,8 +114,8 @@ struct ChangeEqual {
 };
 
 struct Made {
-  std::shared_ptr<const AttributeTable> from;  // kept, so that its address names no other
-  std::shared_ptr<const AttributeTable> to;
+  TableRef from;  // kept, so that its address names no other
+  TableRef to;
 };
 
 // The tables that the latest changes made on this thread, so that the objects that go
@@ -132,14 +132,13 @@ MadeTables& TablesMade() {
 
 // The table `change` makes of `from`: remembered, or made by `edit` on a copy of its sets.
 template <typename Edit>
-std::shared_ptr<const AttributeTable> Changed(const std::shared_ptr<const AttributeTable>& from,
-                                              const ChangeView& change, Edit&& edit) {
+TableRef Changed(const TableRef& from, const ChangeView& change, Edit&& edit) {
   MadeTables& made = TablesMade();
   if (auto it = made.find(change); it != made.end()) return it->second.to;
   std::vector<std::shared_ptr<const StoredSet>> sets;
   if (from) sets = from->Sets();
   edit(sets, change);
-  auto to = std::make_shared<const AttributeTable>(std::move(sets));
+  TableRef to(new AttributeTable(std::move(sets)));
   if (made.size() >= kChangesKept) made.clear();
   made.emplace(Change(change), Made{from, to});
   return to;
@@ -346,13 +345,14 @@ void AttributeSets::CopyFrom(const AttributeSets& other) {
 
 template <typename Part>
 std::shared_ptr<Part> AttributeSets::Live(std::size_t set, std::size_t attribute) {
-  for (const LivePart& live : live_) {
+  if (!live_) live_ = std::make_unique<std::vector<LivePart>>();
+  for (const LivePart& live : *live_) {
     if (live.set == set && live.attribute == attribute) {
       if (auto held = live.handle.lock()) return std::static_pointer_cast<Part>(held);
     }
   }
   auto part = std::make_shared<Part>(owner_->shared_from_this(), *this, set, attribute);
-  live_.push_back(LivePart{set, attribute, part.get(), part});
+  live_->push_back(LivePart{set, attribute, part.get(), part});
   return part;
 }
 
@@ -365,12 +365,13 @@ host::AttributePtr AttributeSets::AttributePart(std::size_t set, std::size_t att
 }
 
 void AttributeSets::Forget(const platform::Object* part) {
-  auto it = std::find_if(live_.begin(), live_.end(),
+  if (!live_) return;
+  auto it = std::find_if(live_->begin(), live_->end(),
                          [&](const LivePart& live) { return live.part == part; });
-  if (it == live_.end()) return;
-  *it = std::move(live_.back());
-  live_.pop_back();
-  if (live_.empty()) std::vector<LivePart>().swap(live_);
+  if (it == live_->end()) return;
+  *it = std::move(live_->back());
+  live_->pop_back();
+  if (live_->empty()) live_.reset();
 }
 
 }  // namespace engine

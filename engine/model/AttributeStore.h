@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/dxf/DxfModel.h"
@@ -35,6 +37,36 @@ struct StoredSet {
 // values, and an own copy of them for each would dwarf the drawing. A change makes a
 // new table; the same change made from the same table gives the same new table (see
 // AttributeSets), and a table's sets are shared with the tables made from it.
+class AttributeTable;
+
+// A counted reference to a table: one pointer's room, as every object named as a part
+// holds one.
+class TableRef {
+ public:
+  TableRef() noexcept = default;
+  explicit TableRef(const AttributeTable* table) noexcept;  // takes the first count
+  TableRef(const TableRef& other) noexcept;
+  TableRef(TableRef&& other) noexcept : table_(std::exchange(other.table_, nullptr)) {}
+  TableRef& operator=(const TableRef& other) noexcept {
+    TableRef(other).swap(*this);
+    return *this;
+  }
+  TableRef& operator=(TableRef&& other) noexcept {
+    TableRef(std::move(other)).swap(*this);
+    return *this;
+  }
+  ~TableRef();
+  void swap(TableRef& other) noexcept { std::swap(table_, other.table_); }
+
+  const AttributeTable* get() const noexcept { return table_; }
+  const AttributeTable* operator->() const noexcept { return table_; }
+  const AttributeTable& operator*() const noexcept { return *table_; }
+  explicit operator bool() const noexcept { return table_ != nullptr; }
+
+ private:
+  const AttributeTable* table_ = nullptr;
+};
+
 class AttributeTable {
  public:
   explicit AttributeTable(std::vector<std::shared_ptr<const StoredSet>> sets)
@@ -54,10 +86,23 @@ class AttributeTable {
   }
 
  private:
+  friend class TableRef;
+
   std::vector<std::shared_ptr<const StoredSet>> sets_;
   mutable std::once_flag xdataMade_;
   mutable dxf::XDataList xdata_;
+  mutable std::atomic<std::size_t> refs_{0};
 };
+
+inline TableRef::TableRef(const AttributeTable* table) noexcept : table_(table) {
+  if (table_) table_->refs_.store(1, std::memory_order_relaxed);
+}
+inline TableRef::TableRef(const TableRef& other) noexcept : table_(other.table_) {
+  if (table_) table_->refs_.fetch_add(1, std::memory_order_relaxed);
+}
+inline TableRef::~TableRef() {
+  if (table_ && table_->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete table_;
+}
 
 class AttributeSets : public host::IAttributeSets {
  public:
@@ -115,10 +160,10 @@ class AttributeSets : public host::IAttributeSets {
   std::shared_ptr<Part> Live(std::size_t set, std::size_t attribute);
 
   ObjectBase* owner_;
-  std::shared_ptr<const AttributeTable> table_;  // none: no sets
+  TableRef table_;  // none: no sets
   // The sets and attributes handed out and still held, so that asking again gives the
-  // same one; empty, and without room, once they are let go.
-  std::vector<LivePart> live_;
+  // same one; none once they are let go.
+  std::unique_ptr<std::vector<LivePart>> live_;
 };
 
 }  // namespace engine
