@@ -16,8 +16,6 @@ SelectionWalk::SelectionWalk(host::SelectSetPtr set)
   RequireObject(enumerator_);
 }
 
-host::DrawingObjectPtr SelectionWalk::Next() { return enumerator_->Next(); }
-
 ReportingSelectionWalk::ReportingSelectionWalk(const host::RadApplicationPtr& radApp,
                                                const char16_t* procedure)
     : procedure_(procedure) {
@@ -28,15 +26,10 @@ ReportingSelectionWalk::ReportingSelectionWalk(const host::RadApplicationPtr& ra
   }
 }
 
-host::DrawingObjectPtr ReportingSelectionWalk::Next() {
-  if (!walk_) return nullptr;
-  try {
-    return walk_->Next();
-  } catch (const host::HostError& error) {
-    ReportHostError(error, procedure_);
-    walk_.reset();
-    return nullptr;
-  }
+host::DrawingObjectPtr ReportingSelectionWalk::Stop(const host::HostError& error) {
+  ReportHostError(error, procedure_);
+  walk_.reset();
+  return nullptr;
 }
 
 }  // namespace symbol_extract

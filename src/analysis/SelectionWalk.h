@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "host/HostTypes.h"
 #include "host/RadApplication.h"
 
 namespace symbol_extract {
@@ -17,8 +18,8 @@ host::SelectSetPtr ActiveSelectSetOf(const host::RadApplicationPtr& radApp);
 class SelectionWalk {
  public:
   explicit SelectionWalk(host::SelectSetPtr set);
-  // No object when the walk is over.
-  host::DrawingObjectPtr Next();
+  // No object when the walk is over. Inline: every reader calls it for every object.
+  host::DrawingObjectPtr Next() { return enumerator_->Next(); }
 
  private:
   host::SelectSetPtr set_;
@@ -31,9 +32,19 @@ class ReportingSelectionWalk {
  public:
   ReportingSelectionWalk(const host::RadApplicationPtr& radApp, const char16_t* procedure);
   // No object when the walk is over or cannot go on.
-  host::DrawingObjectPtr Next();
+  host::DrawingObjectPtr Next() {
+    if (!walk_) return nullptr;
+    try {
+      return walk_->Next();
+    } catch (const host::HostError& error) {
+      return Stop(error);
+    }
+  }
 
  private:
+  // Reports the error and ends the walk; no object.
+  host::DrawingObjectPtr Stop(const host::HostError& error);
+
   std::optional<SelectionWalk> walk_;
   const char16_t* procedure_;
 };
