@@ -49,12 +49,17 @@ class Collector {
     const EntityCommon& common = entity.common;
     AddUsedLayer(common.layer);
     if (!common.linetype.empty()) AddLinetype(common.linetype);
-    NameSet appsOfEntity;
-    for (const XDataApp& app : xdata) {
-      CheckTableName(app.name, "XDATA application name");
-      if (!appsOfEntity.Add(app.name))
-        throw WriteError("XDATA application " + Quoted(app.name) + " appears twice");
-      if (FoldedName(app.name) != FoldedName("ACAD")) contents_.apps.Add(app.name);
+    // Entities that share one XDATA list (the attribute sets of many parts) name the
+    // same applications: the list was checked and taken for the last of them already.
+    if (!xdata.SharesWith(lastXData_)) {
+      NameSet appsOfEntity;
+      for (const XDataApp& app : xdata) {
+        CheckTableName(app.name, "XDATA application name");
+        if (!appsOfEntity.Add(app.name))
+          throw WriteError("XDATA application " + Quoted(app.name) + " appears twice");
+        if (FoldedName(app.name) != FoldedName("ACAD")) contents_.apps.Add(app.name);
+      }
+      lastXData_ = xdata;  // held, so no other list can come to have its address
     }
     dxf::Visit(
         [&](const auto& e) {
@@ -87,6 +92,7 @@ class Collector {
   TableContents& contents_;
   NameSet layerNames_;
   LastName lastLayer_, lastLinetype_, lastStyle_;
+  XDataList lastXData_;
 };
 
 }  // namespace
