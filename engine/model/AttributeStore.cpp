@@ -144,11 +144,13 @@ TableRef Changed(const TableRef& from, const ChangeView& change, Edit&& edit) {
   return to;
 }
 
-class SetHandle final : public host::IAttributeSet {
+class SetHandle final : public host::IAttributeSet,
+                        public AttributeSets::Part,
+                        public std::enable_shared_from_this<SetHandle> {
  public:
   SetHandle(std::shared_ptr<ObjectBase> owner, AttributeSets& sets, std::size_t index,
-            std::size_t /*whole set*/)
-      : owner_(std::move(owner)), sets_(sets), index_(index) {}
+            std::size_t wholeSet)
+      : Part(index, wholeSet), owner_(std::move(owner)), sets_(sets), index_(index) {}
   SetHandle(const SetHandle&) = delete;
   SetHandle& operator=(const SetHandle&) = delete;
   ~SetHandle() override { sets_.Forget(this); }
@@ -190,11 +192,13 @@ class SetHandle final : public host::IAttributeSet {
   std::size_t index_;
 };
 
-class AttributeHandle final : public host::IAttribute {
+class AttributeHandle final : public host::IAttribute,
+                              public AttributeSets::Part,
+                              public std::enable_shared_from_this<AttributeHandle> {
  public:
   AttributeHandle(std::shared_ptr<ObjectBase> owner, AttributeSets& sets, std::size_t set,
                   std::size_t index)
-      : owner_(std::move(owner)), sets_(sets), set_(set), index_(index) {}
+      : Part(set, index), owner_(std::move(owner)), sets_(sets), set_(set), index_(index) {}
   AttributeHandle(const AttributeHandle&) = delete;
   AttributeHandle& operator=(const AttributeHandle&) = delete;
   ~AttributeHandle() override { sets_.Forget(this); }
@@ -343,16 +347,17 @@ void AttributeSets::CopyFrom(const AttributeSets& other) {
   }
 }
 
-template <typename Part>
-std::shared_ptr<Part> AttributeSets::Live(std::size_t set, std::size_t attribute) {
-  if (!live_) live_ = std::make_unique<std::vector<LivePart>>();
-  for (const LivePart& live : *live_) {
-    if (live.set == set && live.attribute == attribute) {
-      if (auto held = live.handle.lock()) return std::static_pointer_cast<Part>(held);
+template <typename Handle>
+std::shared_ptr<Handle> AttributeSets::Live(std::size_t set, std::size_t attribute) {
+  for (Part* live = live_; live != nullptr; live = live->next_) {
+    if (live->set_ == set && live->attribute_ == attribute) {
+      // Only a Handle is listed under a set and attribute asked for as one.
+      if (auto held = static_cast<Handle*>(live)->weak_from_this().lock()) return held;
     }
   }
-  auto part = std::make_shared<Part>(owner_->shared_from_this(), *this, set, attribute);
-  live_->push_back(LivePart{set, attribute, part.get(), part});
+  auto part = std::make_shared<Handle>(owner_->shared_from_this(), *this, set, attribute);
+  part->next_ = live_;
+  live_ = part.get();
   return part;
 }
 
@@ -364,14 +369,13 @@ host::AttributePtr AttributeSets::AttributePart(std::size_t set, std::size_t att
   return Live<AttributeHandle>(set, attribute);
 }
 
-void AttributeSets::Forget(const platform::Object* part) {
-  if (!live_) return;
-  auto it = std::find_if(live_->begin(), live_->end(),
-                         [&](const LivePart& live) { return live.part == part; });
-  if (it == live_->end()) return;
-  *it = std::move(live_->back());
-  live_->pop_back();
-  if (live_->empty()) live_.reset();
+void AttributeSets::Forget(const Part* part) {
+  for (Part** at = &live_; *at != nullptr; at = &(*at)->next_) {
+    if (*at == part) {
+      *at = part->next_;
+      return;
+    }
+  }
 }
 
 }  // namespace engine

@@ -146,24 +146,30 @@ class AttributeSets : public host::IAttributeSets {
   }
   host::AttributeSetPtr SetPart(std::size_t set);
   host::AttributePtr AttributePart(std::size_t set, std::size_t attribute);
-  void Forget(const platform::Object* part);
+
+  // A set or attribute handed out: listed with its sets while it is held, so that
+  // asking again gives the same one. It leaves the list when it goes.
+  class Part {
+   public:
+    Part(std::size_t set, std::size_t attribute) : set_(set), attribute_(attribute) {}
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+   private:
+    friend class AttributeSets;
+    std::size_t set_, attribute_;  // attribute: none for the set itself
+    Part* next_ = nullptr;
+  };
+  void Forget(const Part* part);
 
  private:
-  struct LivePart {
-    std::size_t set;
-    std::size_t attribute;  // the set itself: none
-    const platform::Object* part;
-    std::weak_ptr<platform::Object> handle;
-  };
   FaultContext Context() const;
-  template <typename Part>
-  std::shared_ptr<Part> Live(std::size_t set, std::size_t attribute);
+  template <typename Handle>
+  std::shared_ptr<Handle> Live(std::size_t set, std::size_t attribute);
 
   ObjectBase* owner_;
-  TableRef table_;  // none: no sets
-  // The sets and attributes handed out and still held, so that asking again gives the
-  // same one; none once they are let go.
-  std::unique_ptr<std::vector<LivePart>> live_;
+  TableRef table_;        // none: no sets
+  Part* live_ = nullptr;  // the parts handed out and still held, latest first
 };
 
 }  // namespace engine

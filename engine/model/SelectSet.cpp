@@ -97,10 +97,8 @@ void SelectSet::MemberTable::Clear() {
 
 SelectSet::SelectSet(std::weak_ptr<Model> model) : model_(std::move(model)) {}
 
-void SelectSet::Check(const char16_t* operation) {
-  if (AnyCallCheckInstalled()) {
-    FaultContext{model_, static_cast<host::ISelectSet*>(this)}.Check(operation);
-  }
+void SelectSet::CheckCalled(const char16_t* operation) {
+  FaultContext{model_, static_cast<host::ISelectSet*>(this)}.Check(operation);
 }
 
 std::int32_t SelectSet::Count() {

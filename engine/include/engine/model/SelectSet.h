@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/model/CallCheck.h"
 #include "host/SelectSet.h"
 
 namespace engine {
@@ -65,7 +66,11 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
     std::uint64_t sequence;
     host::DrawingObjectPtr object;
   };
-  void Check(const char16_t* operation);
+  // Inline for the common case of no check installed: a walk passes here for every object.
+  void Check(const char16_t* operation) {
+    if (AnyCallCheckInstalled()) CheckCalled(operation);
+  }
+  void CheckCalled(const char16_t* operation);
   // Brings members_ up to entries_ after InsertDistinct.
   void Index() const;
   // The first entry added after `sequence`, or none; `hint` is the walk's guess of
