@@ -1,6 +1,7 @@
 #include "engine/model/AttributeStore.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
 #include <unordered_map>
@@ -125,22 +126,62 @@ constexpr std::size_t kChangesKept = 1024;
 
 using MadeTables = std::unordered_map<Change, Made, ChangeHash, ChangeEqual>;
 
-MadeTables& TablesMade() {
-  thread_local MadeTables made;
+// The remembered changes, and in front of them the latest found for each of a few places
+// picked by the table and position changed: an object's next change is mostly the one
+// another object made from the same table, and comparing it costs less than hashing its
+// name. The map keeps its entries where they are until it is emptied.
+class TablesMade {
+ public:
+  const Made* Find(const ChangeView& change) {
+    Front& front = front_[Place(change)];
+    if (front.change && ChangeEqual::Same(change, front.change->View())) return front.made;
+    auto it = made_.find(change);
+    if (it == made_.end()) return nullptr;
+    front = Front{&it->first, &it->second};
+    return &it->second;
+  }
+
+  void Add(const ChangeView& change, Made made) {
+    if (made_.size() >= kChangesKept) {
+      made_.clear();
+      front_.fill(Front{});
+    }
+    auto it = made_.emplace(Change(change), std::move(made)).first;
+    front_[Place(change)] = Front{&it->first, &it->second};
+  }
+
+ private:
+  struct Front {
+    const Change* change = nullptr;
+    const Made* made = nullptr;
+  };
+  static std::size_t Place(const ChangeView& c) {
+    const auto from = reinterpret_cast<std::uintptr_t>(c.from);
+    return ((from >> 4) ^ (from >> 10) ^ (static_cast<std::size_t>(c.kind) * 7) ^ (c.set * 13) ^
+            (c.attribute * 31)) %
+           kPlaces;
+  }
+  static constexpr std::size_t kPlaces = 64;
+
+  MadeTables made_;
+  std::array<Front, kPlaces> front_{};
+};
+
+TablesMade& ThreadTablesMade() {
+  thread_local TablesMade made;
   return made;
 }
 
 // The table `change` makes of `from`: remembered, or made by `edit` on a copy of its sets.
 template <typename Edit>
 TableRef Changed(const TableRef& from, const ChangeView& change, Edit&& edit) {
-  MadeTables& made = TablesMade();
-  if (auto it = made.find(change); it != made.end()) return it->second.to;
+  TablesMade& made = ThreadTablesMade();
+  if (const Made* found = made.Find(change)) return found->to;
   std::vector<std::shared_ptr<const StoredSet>> sets;
   if (from) sets = from->Sets();
   edit(sets, change);
   TableRef to(new AttributeTable(std::move(sets)));
-  if (made.size() >= kChangesKept) made.clear();
-  made.emplace(Change(change), Made{from, to});
+  made.Add(change, Made{from, to});
   return to;
 }
 
