@@ -70,9 +70,12 @@ bool IsGroupToExplode(host::IDrawingObject& object) {
 
 // Runs after the conversion walk, so that it meets the groups that walk added. The
 // walk is live: members added here are met later, so nested groups open up too.
-void ExplodeGroups(const host::RadApplicationPtr& radApp) {
+// Returns how many objects the walk met.
+std::size_t ExplodeGroups(const host::RadApplicationPtr& radApp) {
+  std::size_t met = 0;
   ReportingSelectionWalk walk(radApp, kProcedure);
   while (host::DrawingObjectPtr group = walk.Next()) {
+    ++met;
     if (!IsGroupToExplode(*group)) continue;
     std::int32_t count = 0;
     try {
@@ -100,13 +103,14 @@ void ExplodeGroups(const host::RadApplicationPtr& radApp) {
       ReportHostError(error, kProcedure);
     }
   }
+  return met;
 }
 
 }  // namespace
 
 void frmSymbolExtract::ExplodeSelection() {
   ConvertComposites(m_oRADApp);
-  ExplodeGroups(m_oRADApp);
+  explodedSelectionLength_ = ExplodeGroups(m_oRADApp);
 }
 
 }  // namespace symbol_extract

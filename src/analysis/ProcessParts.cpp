@@ -32,6 +32,9 @@ double frmSymbolExtract::Max(double& a, double& b) { return a > b ? a : b; }
 void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects& primitives,
                                     std::int32_t& partNameCount, DrawingObjects& partNameBoxes,
                                     double& xmin, double& ymin, double& xmax, double& ymax) {
+  // Nearly every object of a large selection is a primitive. The length is only a
+  // hint: the walk below is what counts.
+  primitives.reserve(primitives.size() + explodedSelectionLength_);
   ReportingSelectionWalk walk(m_oRADApp, kProcedure);
   while (host::DrawingObjectPtr object = walk.Next()) {
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,6 +85,10 @@ class frmSymbolExtract : public platform::Form, public platform::ICommandEvents 
  private:
   // The leader step's indexes while it runs; FindObjectsAtPoint walks lists otherwise.
   HitCandidates* hitCandidates_ = nullptr;
+  // How many objects the last walk of ExplodeSelection met: the parts list is sized from
+  // it, since it may not ask the host for the count, and growing it by doubling held
+  // both lists at once at the largest.
+  std::size_t explodedSelectionLength_ = 0;
 
   void igCommand_Initialize() override { igCommand1_Initialize(); }
   void igCommand_Terminate() override { igCommand1_Terminate(); }
