@@ -54,11 +54,12 @@ void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObject
 
   const std::filesystem::path file = ToPath(fileName);
   const bool replaceReadOnly = collection && collection->ReplaceReadOnly();
-  dxf::Drawing symbol = ExportMovedSymbol(*model_, chosen, x, y);
   // The ranges the model worked out ahead served the walk of the selection, which is
-  // over once its symbol is made; given back now, their room is not held on top of
-  // checking and writing the symbol. A range asked after this is measured as asked.
+  // over once its symbol is asked for; given back first, their room is not held on top
+  // of making, checking and writing the symbol. A range asked after this is measured
+  // as asked.
   model_->ShareEntities(nullptr);
+  dxf::Drawing symbol = ExportMovedSymbol(*model_, chosen, x, y);
   // The reader takes names the writer would refuse; a symbol is written all the same.
   const auto renamed = dxf::ReplaceUnwritableNames(symbol);
   if (!collection) {

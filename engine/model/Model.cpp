@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -64,6 +65,28 @@ std::size_t PlaceAmong(const std::vector<dxf::Entity>& entities, const dxf::Enti
   return index < entities.size() && offset % sizeof(dxf::Entity) == 0 ? index : entities.size();
 }
 
+// A line or a point is measured in a few comparisons when asked: the table keeps no room
+// for them.
+bool WorthMeasuringAhead(const dxf::Entity& entity) {
+  return !std::holds_alternative<dxf::Line>(entity.data) &&
+         !std::holds_alternative<dxf::Point>(entity.data);
+}
+
+// Runs `work(part)` for parts 0 to `parts` - 1, side by side where threads can be had.
+template <class Work>
+void InParts(std::size_t parts, const Work& work) {
+  std::vector<std::thread> workers;
+  std::size_t part = 1;
+  try {
+    for (; part < parts; ++part) workers.emplace_back(work, part);
+  } catch (...) {
+    // Without another thread the parts not handed out are done here.
+  }
+  work(0);
+  for (std::size_t rest = part; rest < parts; ++rest) work(rest);
+  for (auto& worker : workers) worker.join();
+}
+
 }  // namespace
 
 struct Model::BoundsAhead {
@@ -77,8 +100,21 @@ struct Model::BoundsAhead {
   // so a plain flag rather than std::call_once, which sets up its call on each use.
   std::atomic<bool> measured{false};
   std::mutex measuring;
+  // The entities worth measuring ahead have a slot each, in their order: bit i % 64 of
+  // word i / 64 of hasSlot says whether entity i has one, and slotsBefore counts the
+  // slots of the words before.
+  std::unique_ptr<std::uint64_t[]> hasSlot;
+  std::unique_ptr<std::size_t[]> slotsBefore;
   std::unique_ptr<Slot[]> boxes;          // none when nothing was measured ahead
-  std::unique_ptr<std::uint8_t[]> known;  // 1 where boxes holds the entity's object's box
+  std::unique_ptr<std::uint8_t[]> known;  // 1 where a slot holds its entity's object's box
+
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  std::size_t SlotOf(std::size_t index) const {
+    const std::uint64_t word = hasSlot[index / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+    if ((word & bit) == 0) return kNoSlot;
+    return slotsBefore[index / 64] + static_cast<std::size_t>(std::popcount(word & (bit - 1)));
+  }
 };
 
 std::shared_ptr<Model> Model::Create() {
@@ -220,9 +256,11 @@ bool Model::KnownBounds(const dxf::Entity* entity, Box& box) {
   }
   if (!ahead.boxes) return false;
   const std::size_t index = PlaceAmong(*ahead.entities, entity);
-  if (index == ahead.entities->size() || !ahead.known[index]) return false;
-  const BoundsAhead::Slot& slot = ahead.boxes[index];
-  box = {slot.xmin, slot.ymin, slot.xmax, slot.ymax};
+  if (index == ahead.entities->size()) return false;
+  const std::size_t slot = ahead.SlotOf(index);
+  if (slot == BoundsAhead::kNoSlot || !ahead.known[slot]) return false;
+  const BoundsAhead::Slot& measured = ahead.boxes[slot];
+  box = {measured.xmin, measured.ymin, measured.xmax, measured.ymax};
   return true;
 }
 
@@ -235,9 +273,32 @@ void Model::MeasureAhead(BoundsAhead& ahead) {
   const std::size_t threads = std::min<std::size_t>(dxf::ThreadsToUse(), count / kObjectsPerThread);
   if (threads < 2) return;
   const std::vector<dxf::Entity>& entities = *ahead.entities;
+  const std::size_t words = (entities.size() + 63) / 64;
   try {
-    ahead.boxes = std::make_unique_for_overwrite<BoundsAhead::Slot[]>(entities.size());
-    ahead.known = std::make_unique<std::uint8_t[]>(entities.size());
+    ahead.hasSlot = std::make_unique_for_overwrite<std::uint64_t[]>(words);
+    ahead.slotsBefore = std::make_unique_for_overwrite<std::size_t[]>(words);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  InParts(threads, [&](std::size_t part) {
+    for (std::size_t w = words * part / threads; w < words * (part + 1) / threads; ++w) {
+      std::uint64_t bits = 0;
+      const std::size_t first = w * 64, last = std::min(first + 64, entities.size());
+      for (std::size_t i = first; i < last; ++i) {
+        if (WorthMeasuringAhead(entities[i])) bits |= std::uint64_t{1} << (i - first);
+      }
+      ahead.hasSlot[w] = bits;
+    }
+  });
+  std::size_t slots = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    ahead.slotsBefore[w] = slots;
+    slots += static_cast<std::size_t>(std::popcount(ahead.hasSlot[w]));
+  }
+  if (slots == 0) return;
+  try {
+    ahead.boxes = std::make_unique_for_overwrite<BoundsAhead::Slot[]>(slots);
+    ahead.known = std::make_unique<std::uint8_t[]>(slots);
   } catch (const std::bad_alloc&) {
     ahead.boxes.reset();
     return;
@@ -252,25 +313,18 @@ void Model::MeasureAhead(BoundsAhead& ahead) {
       if (entity == nullptr) continue;
       const std::size_t index = PlaceAmong(entities, entity);
       if (index == entities.size()) continue;
+      const std::size_t slot = ahead.SlotOf(index);
+      if (slot == BoundsAhead::kNoSlot) continue;
       try {
         const Box box = object->Bounds();
-        ahead.boxes[index] = {box.xmin, box.ymin, box.xmax, box.ymax};
-        ahead.known[index] = 1;
+        ahead.boxes[slot] = {box.xmin, box.ymin, box.xmax, box.ymax};
+        ahead.known[slot] = 1;
       } catch (...) {
         // Left to be measured when asked, where its error belongs.
       }
     }
   };
-  std::vector<std::thread> workers;
-  std::size_t part = 1;
-  try {
-    for (; part < threads; ++part) workers.emplace_back(measure, part);
-  } catch (...) {
-    // Without another thread the parts not handed out are measured here.
-  }
-  measure(0);
-  for (std::size_t rest = part; rest < threads; ++rest) measure(rest);
-  for (auto& worker : workers) worker.join();
+  InParts(threads, measure);
 }
 
 std::shared_ptr<host::ISelectSet> Model::ActiveSelectSet() { return selection_; }

@@ -113,10 +113,11 @@ constexpr CodeLines kCodeLines;
 
 char* TagWriter::Room(std::size_t bytes) {
   if (buffer_.size() - used_ < bytes) {
-    if (sink_) Flush();
+    // A stream's buffer grows to its full size only when the file is that large: a
+    // small symbol would pay for zero-filling memory it never uses.
+    if (sink_ && buffer_.size() >= kStreamBuffer) Flush();
     if (buffer_.size() - used_ < bytes) {
-      buffer_.resize(
-          std::max({buffer_.size() * 2, used_ + bytes, sink_ ? kStreamBuffer : kFirstRoom}));
+      buffer_.resize(std::max({buffer_.size() * 2, used_ + bytes, kFirstRoom}));
     }
   }
   return buffer_.data() + used_;
