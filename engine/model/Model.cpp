@@ -4,7 +4,6 @@
 #include <atomic>
 #include <bit>
 #include <mutex>
-#include <thread>
 #include <unordered_set>
 
 #include "engine/dxf/Threads.h"
@@ -70,21 +69,6 @@ std::size_t PlaceAmong(const std::vector<dxf::Entity>& entities, const dxf::Enti
 bool WorthMeasuringAhead(const dxf::Entity& entity) {
   return !std::holds_alternative<dxf::Line>(entity.data) &&
          !std::holds_alternative<dxf::Point>(entity.data);
-}
-
-// Runs `work(part)` for parts 0 to `parts` - 1, side by side where threads can be had.
-template <class Work>
-void InParts(std::size_t parts, const Work& work) {
-  std::vector<std::thread> workers;
-  std::size_t part = 1;
-  try {
-    for (; part < parts; ++part) workers.emplace_back(work, part);
-  } catch (...) {
-    // Without another thread the parts not handed out are done here.
-  }
-  work(0);
-  for (std::size_t rest = part; rest < parts; ++rest) work(rest);
-  for (auto& worker : workers) worker.join();
 }
 
 }  // namespace
@@ -280,7 +264,7 @@ void Model::MeasureAhead(BoundsAhead& ahead) {
   } catch (const std::bad_alloc&) {
     return;
   }
-  InParts(threads, [&](std::size_t part) {
+  dxf::RunInParts(threads, [&](std::size_t part) {
     for (std::size_t w = words * part / threads; w < words * (part + 1) / threads; ++w) {
       std::uint64_t bits = 0;
       const std::size_t first = w * 64, last = std::min(first + 64, entities.size());
@@ -324,7 +308,7 @@ void Model::MeasureAhead(BoundsAhead& ahead) {
       }
     }
   };
-  InParts(threads, measure);
+  dxf::RunInParts(threads, measure);
 }
 
 std::shared_ptr<host::ISelectSet> Model::ActiveSelectSet() { return selection_; }

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -399,16 +398,7 @@ Box DrawingExtents(const Drawing& drawing) {
       errors[part] = std::current_exception();
     }
   };
-  std::vector<std::thread> threads;
-  std::size_t started = 1;
-  try {
-    for (; started < boxes.size(); ++started) threads.emplace_back(measure, started);
-  } catch (const std::system_error&) {
-    // Fewer threads than parts: this one measures the rest.
-  }
-  measure(0);
-  for (std::size_t part = started; part < boxes.size(); ++part) measure(part);
-  for (auto& thread : threads) thread.join();
+  RunInParts(boxes.size(), measure);
   Box box;
   for (std::size_t part = 0; part < boxes.size(); ++part) {
     if (errors[part]) std::rethrow_exception(errors[part]);
