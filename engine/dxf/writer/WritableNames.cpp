@@ -71,11 +71,14 @@ class Renaming {
   // Every name in use, before anything is renamed. Entities come in runs on one name;
   // the one just seen is not folded again.
   void See(const std::string& name) {
-    if (name.empty() || (seenAny_ && name == lastSeen_)) return;
+    if (name.empty() || SameAsLast(name)) return;
     taken_.insert(FoldedName(name));
     lastSeen_ = name;
     seenAny_ = true;
   }
+
+  // Whether `name` is the one seen just before, and so was checked then.
+  bool SameAsLast(const std::string& name) const { return seenAny_ && name == lastSeen_; }
 
   void Apply(std::string& name, bool emptyMeansDefault = false) {
     if (emptyMeansDefault && name.empty()) return;
@@ -176,6 +179,7 @@ std::vector<std::string> ReplaceUnwritableNames(Drawing& drawing) {
   Renamings renamings(notes);
   bool any = false;
   VisitNames(drawing, renamings, [&](Renaming& table, std::string& name, bool emptyMeansDefault) {
+    if (table.SameAsLast(name)) return;
     table.See(name);
     if (!(emptyMeansDefault && name.empty()) && !IsWritable(name, &table == &renamings.blocks))
       any = true;
