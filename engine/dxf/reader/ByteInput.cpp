@@ -1,6 +1,7 @@
 #include "engine/dxf/reader/ByteInput.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,9 +16,20 @@ namespace {
 // The window of input that cannot be mapped (pipes, terminals): small, since it only
 // has to hold the longest tag a peek asks for and grows when one is longer.
 constexpr std::size_t kWindow = 1 << 16;
+
+std::uint64_t RegularFileSize(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
+             ? static_cast<std::uint64_t>(info.st_size)
+             : 0;
+}
+
 }  // namespace
 
 ByteInput::ByteInput(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) {}
+
+ByteInput::ByteInput(int fd, std::string name)
+    : ByteInput(fd, std::move(name), RegularFileSize(fd)) {}
 
 ByteInput::ByteInput(int fd, std::string name, std::uint64_t fileSize)
     : fd_(fd), name_(std::move(name)) {

@@ -15,9 +15,10 @@ class ByteInput {
  public:
   // `bytes` must outlive the input.
   explicit ByteInput(std::string_view bytes);
-  // Takes ownership of an open file descriptor; `name` is for read errors. `fileSize`
-  // is the size of the regular file it reads, found by the caller's own check (0 when
-  // it is not one: then it is read through the window).
+  // Takes ownership of an open file descriptor; `name` is for read errors.
+  ByteInput(int fd, std::string name);
+  // The same when the caller has found what fd is: `fileSize` is the size of the
+  // regular file it reads (0 when it is not one: then it is read through the window).
   ByteInput(int fd, std::string name, std::uint64_t fileSize);
   ~ByteInput();
   ByteInput(const ByteInput&) = delete;
