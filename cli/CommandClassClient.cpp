@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cli/LibraryLocation.h"
 #include "platform/Registry.h"
 #include "platform/Strings.h"
 
@@ -85,13 +86,6 @@ platform::Guid InterfaceFromResource(const std::string& libraryPath, const std::
 
 }  // namespace
 
-std::string SamePathText(const std::string& path) {
-  if (path.empty()) return path;
-  std::error_code error;
-  const auto canonical = std::filesystem::weakly_canonical(path, error);
-  return error ? std::filesystem::absolute(path).lexically_normal().string() : canonical.string();
-}
-
 std::string RegistrationFailure(const std::string& library, platform::HRESULT hr) {
   const std::string file = platform::RegistryFile();
   std::string reason = platform::TakeRegistryFailure();
@@ -101,49 +95,74 @@ std::string RegistrationFailure(const std::string& library, platform::HRESULT hr
          (file.empty() ? std::string("(no registry file)") : file) + ": " + reason;
 }
 
-platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& progId,
-                                                         const std::u16string& interfaceResource,
-                                                         const std::string& libraryPath) {
+namespace {
+
+// CreateCommandClass for the library `ours`, spelled as SamePathText spells it.
+platform::ComPtr<host::ICommandClass> CreateForLibrary(const std::u16string& progId,
+                                                       const std::u16string& interfaceResource,
+                                                       const std::string& ours) {
   // This program runs its own command library, never one that an older build or
   // another copy left in the registry: a library from elsewhere may not match the
-  // platform this program carries.
-  const std::string ours = SamePathText(libraryPath);
-  std::optional<RegistrationTurn> turn(std::in_place);
+  // platform this program carries. The path registered is nearly always the one this
+  // program wrote, already in the form SamePathText gives: equal text needs no second
+  // walk through the file system.
+  const auto isOurs = [&](const Registered& found) {
+    return found.path == ours || SamePathText(found.path.value_or("")) == ours;
+  };
   Registered registered = LookUpRegistered(progId);
   auto clsid = registered.Usable();
-  const std::optional<std::string> previous = registered.path;
-  // The path registered is nearly always the one this program wrote, already in the
-  // form SamePathText gives: equal text needs no second walk through the file system.
-  if (!clsid || (previous != ours && SamePathText(previous.value_or("")) != ours)) {
-    if (!std::filesystem::exists(ours)) {
-      throw std::runtime_error("the command library " + ours +
-                               " is missing; reinstall limner or set LIMNER_LIBRARY");
-    }
-    platform::TakeRegistryFailure();
-    const platform::HRESULT hr = platform::RegisterServer(ours);
-    if (platform::Failed(hr)) throw std::runtime_error(RegistrationFailure(ours, hr));
+  // Only registering needs the turn. What was seen before it is looked at again under
+  // it: another extraction may have registered meanwhile.
+  if (!clsid || !isOurs(registered)) {
+    const RegistrationTurn turn;
     registered = LookUpRegistered(progId);
     clsid = registered.Usable();
-    if (!clsid) {
-      throw std::runtime_error(platform::ToUtf8(progId) + " is not registered after registering " +
-                               ours);
-    }
-    if (previous) {
-      std::fprintf(stderr,
-                   "limner: the registry named another command library (%s); registered this "
-                   "program's own (%s) for you\n",
-                   previous->c_str(), ours.c_str());
+    const std::optional<std::string> previous = registered.path;
+    if (!clsid || !isOurs(registered)) {
+      if (!std::filesystem::exists(ours)) {
+        throw std::runtime_error("the command library " + ours +
+                                 " is missing; reinstall limner or set LIMNER_LIBRARY");
+      }
+      platform::TakeRegistryFailure();
+      const platform::HRESULT hr = platform::RegisterServer(ours);
+      if (platform::Failed(hr)) throw std::runtime_error(RegistrationFailure(ours, hr));
+      registered = LookUpRegistered(progId);
+      clsid = registered.Usable();
+      if (!clsid) {
+        throw std::runtime_error(platform::ToUtf8(progId) +
+                                 " is not registered after registering " + ours);
+      }
+      if (previous) {
+        std::fprintf(stderr,
+                     "limner: the registry named another command library (%s); registered this "
+                     "program's own (%s) for you\n",
+                     previous->c_str(), ours.c_str());
+      }
     }
   }
-  turn.reset();
   const platform::Guid iid = InterfaceFromResource(registered.path.value_or(""), interfaceResource);
   platform::ComPtr<host::ICommandClass> command;
-  const platform::HRESULT hr = platform::CoCreateInstance(*clsid, nullptr, iid, command.PutVoid());
+  // The library is the one just looked up: the registry is not asked for it again.
+  const platform::HRESULT hr = platform::CoCreateInstanceOfRegistered(
+      *clsid, registered.path, nullptr, iid, command.PutVoid());
   if (platform::Failed(hr) || !command) {
     throw std::runtime_error("cannot create " + platform::ToUtf8(progId) + " (" + HexCode(hr) +
                              ")");
   }
   return command;
+}
+
+}  // namespace
+
+platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& progId,
+                                                         const std::u16string& interfaceResource,
+                                                         const std::string& libraryPath) {
+  return CreateForLibrary(progId, interfaceResource, SamePathText(libraryPath));
+}
+
+platform::ComPtr<host::ICommandClass> CreateOwnCommandClass(
+    const std::u16string& progId, const std::u16string& interfaceResource) {
+  return CreateForLibrary(progId, interfaceResource, DefaultLibrarySamePath());
 }
 
 }  // namespace cli

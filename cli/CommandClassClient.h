@@ -17,8 +17,9 @@ platform::ComPtr<host::ICommandClass> CreateCommandClass(const std::u16string& p
                                                          const std::u16string& interfaceResource,
                                                          const std::string& libraryPath);
 
-// The path spelled one way, so that two spellings of one file compare equal.
-std::string SamePathText(const std::string& path);
+// The same for this program's own command library (DefaultLibraryPath).
+platform::ComPtr<host::ICommandClass> CreateOwnCommandClass(
+    const std::u16string& progId, const std::u16string& interfaceResource);
 
 // "cannot register the command library L in the registry R: why".
 std::string RegistrationFailure(const std::string& library, platform::HRESULT hr);

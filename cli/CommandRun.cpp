@@ -5,8 +5,8 @@
 namespace cli {
 
 void RunCommandClass(engine::Host& host, const std::u16string& progId,
-                     const std::u16string& interfaceResource, const std::string& libraryPath) {
-  auto command = CreateCommandClass(progId, interfaceResource, libraryPath);
+                     const std::u16string& interfaceResource) {
+  auto command = CreateOwnCommandClass(progId, interfaceResource);
   platform::ObjectPtr basicCmd = host.NewCommand();
   command->Command_Initialize(basicCmd);
   command.Reset();

@@ -8,7 +8,6 @@
 #include "cli/CommandNames.h"
 #include "cli/CommandRun.h"
 #include "cli/Commands.h"
-#include "cli/LibraryLocation.h"
 #include "cli/RunReport.h"
 #include "cli/SymbolPicture.h"
 #include "engine/host/Document.h"
@@ -269,7 +268,7 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
     ~ObserverReset() { journal.SetObserver({}); }
   } observerReset{runtime.Journal()};
   activity = "extracting and writing the symbol";
-  RunCommandClass(host, kExtractProgId, kExtractInterfaceResource, DefaultLibraryPath());
+  RunCommandClass(host, kExtractProgId, kExtractInterfaceResource);
   activity = "telling what was done";
   runtime.SetPresenter(nullptr);
 

@@ -13,4 +13,10 @@ std::string OwnLibraryPath(const std::string& fileName);
 // one installed with it.
 std::string DefaultLibraryPath();
 
+// DefaultLibraryPath as SamePathText spells it.
+std::string DefaultLibrarySamePath();
+
+// The path spelled one way, so that two spellings of one file compare equal.
+std::string SamePathText(const std::string& path);
+
 }  // namespace cli

@@ -22,7 +22,6 @@
 #include "cli/CommandNames.h"
 #include "cli/Commands.h"
 #include "cli/Extraction.h"
-#include "cli/LibraryLocation.h"
 #include "cli/Progress.h"
 #include "cli/RunReport.h"
 
@@ -497,8 +496,7 @@ int RunSeveralDrawings(const ExtractOptions& options, const std::optional<Window
   // each other. The library then stays loaded in this process, which never runs it:
   // each child starts with its own copy of it instead of loading it anew.
   try {
-    auto command =
-        CreateCommandClass(kExtractProgId, kExtractInterfaceResource, DefaultLibraryPath());
+    auto command = CreateOwnCommandClass(kExtractProgId, kExtractInterfaceResource);
     command.Reset();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "limner: %s\n", error.what());

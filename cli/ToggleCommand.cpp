@@ -4,7 +4,6 @@
 #include "cli/CommandNames.h"
 #include "cli/CommandRun.h"
 #include "cli/Commands.h"
-#include "cli/LibraryLocation.h"
 #include "engine/host/Host.h"
 #include "engine/host/LimnerApplication.h"
 #include "platform/Registry.h"
@@ -24,8 +23,7 @@ Command AddToggleCommand(CLI::App& app) {
             // registry, so a toggle run at the same moment elsewhere is never lost.
             bool on = false;
             const platform::LONG locked = platform::RegUpdateAtomically([&] {
-              RunCommandClass(host, kExtractAllAsPartsProgId, kExtractAllAsPartsInterfaceResource,
-                              DefaultLibraryPath());
+              RunCommandClass(host, kExtractAllAsPartsProgId, kExtractAllAsPartsInterfaceResource);
               // Read inside the update: afterwards another toggle may have switched it again.
               on = host::IsTrue(host.Limner()->ExtractAllAsPartsOption());
             });

@@ -1,6 +1,5 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,10 +7,12 @@
 
 #include "cli/Commands.h"
 #include "cli/Surface.h"
+#include "cli/UserLocale.h"
 
 int main(int argc, char** argv) {
-  // The user's locale decides number formatting in the dialogs, as on a desktop.
-  std::setlocale(LC_ALL, "");
+  // The user's locale decides the character set, numbers and system messages, as on a
+  // desktop.
+  cli::UseUserLocale();
   // Never torn down: the process ends right after it, and freeing the parser piece by
   // piece would only cost the run time.
   static CLI::App* const parser =

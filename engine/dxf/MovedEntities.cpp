@@ -13,6 +13,7 @@ MovedEntities::MovedEntities(double dx, double dy)
     : dx_(dx), dy_(dy), inWorldPlane_(OffsetFor(kWorldZ, dx, dy)) {}
 
 void MovedEntities::Add(std::shared_ptr<const Entity> entity, XDataList xdata) {
+  if (GetIf<Insert>(&entity->data) != nullptr) inserts_.push_back(entities_.size());
   entities_.push_back(std::move(entity));
   if (xdata.empty() && xdata_.empty()) return;
   if (xdata_.empty()) xdata_.reserve(entities_.capacity());

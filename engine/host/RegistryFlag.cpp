@@ -38,7 +38,7 @@ class OpenKey {
 RegistryFlag::RegistryFlag(host::String keyPath, host::String valueName)
     : keyPath_(std::move(keyPath)), valueName_(std::move(valueName)) {}
 
-bool RegistryFlag::Read() const {
+bool RegistryFlag::ReadAlone() const {
   OpenKey key;
   platform::LONG result = platform::RegOpenKeyExW(platform::HKEY_CURRENT_USER, keyPath_.c_str(), 0,
                                                   platform::KEY_QUERY_VALUE, key.Put());
@@ -59,6 +59,14 @@ bool RegistryFlag::Read() const {
   platform::DWORD value = 0;
   std::memcpy(&value, data, sizeof value);
   return value != 0;
+}
+
+bool RegistryFlag::Read() const {
+  // The key and its value in one look at the registry. When the look cannot start, the
+  // calls on their own fail as they would and leave their reasons for the message.
+  bool value = false;
+  const platform::LONG looked = platform::RegReadAtomically([&] { value = ReadAlone(); });
+  return looked == platform::ERROR_SUCCESS ? value : ReadAlone();
 }
 
 void RegistryFlag::Write(bool value) const {

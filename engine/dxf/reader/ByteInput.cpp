@@ -16,15 +16,26 @@ namespace {
 // The window of input that cannot be mapped (pipes, terminals): small, since it only
 // has to hold the longest tag a peek asks for and grows when one is longer.
 constexpr std::size_t kWindow = 1 << 16;
+
+std::uint64_t RegularFileSize(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
+             ? static_cast<std::uint64_t>(info.st_size)
+             : 0;
+}
+
 }  // namespace
 
 ByteInput::ByteInput(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
-ByteInput::ByteInput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+ByteInput::ByteInput(int fd, std::string name)
+    : ByteInput(fd, std::move(name), RegularFileSize(fd)) {}
+
+ByteInput::ByteInput(int fd, std::string name, std::uint64_t fileSize)
+    : fd_(fd), name_(std::move(name)) {
   // A regular file is mapped and read in place: no copy, no window to refill.
-  struct stat info {};
-  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    const auto length = static_cast<std::size_t>(info.st_size);
+  if (fileSize > 0) {
+    const auto length = static_cast<std::size_t>(fileSize);
     void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd_, 0);
     if (map != MAP_FAILED) {
       ::madvise(map, length, MADV_SEQUENTIAL);

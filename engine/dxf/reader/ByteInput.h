@@ -17,6 +17,9 @@ class ByteInput {
   explicit ByteInput(std::string_view bytes);
   // Takes ownership of an open file descriptor; `name` is for read errors.
   ByteInput(int fd, std::string name);
+  // The same when the caller has found what fd is: `fileSize` is the size of the
+  // regular file it reads (0 when it is not one: then it is read through the window).
+  ByteInput(int fd, std::string name, std::uint64_t fileSize);
   ~ByteInput();
   ByteInput(const ByteInput&) = delete;
   ByteInput& operator=(const ByteInput&) = delete;

@@ -101,7 +101,7 @@ Drawing ReadFile(const std::string& path) {
     throw ReadError(path +
                     ": cannot open: " + (error != 0 ? std::strerror(error) : "not a regular file"));
   }
-  reader::ByteInput input(fd, path);
+  reader::ByteInput input(fd, path, static_cast<std::uint64_t>(info.st_size));
   if (input.AtEnd()) throw ReadError(path + ": the file is empty");
   std::unique_ptr<reader::TagReader> tags = reader::OpenTagReader(input, path);
   return Read(*tags, static_cast<std::uint64_t>(info.st_size));

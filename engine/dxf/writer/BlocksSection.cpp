@@ -97,13 +97,12 @@ class RunQueue {
         first_(runs_ + 1) {
     // Each run draws its handles (for ATTRIBs and their SEQEND) from where the runs
     // before it left off.
+    std::vector<std::size_t> drawnInRun(runs_);
+    ForEachModelSpaceInsert(drawing, [&](std::size_t i, const Insert& insert) {
+      drawnInRun[i / runLength] += EntityWriter::HandlesDrawn(insert);
+    });
     first_[0] = plan.handles.next();
-    for (std::size_t r = 0; r < runs_; ++r) {
-      Handle next = first_[r];
-      for (std::size_t i = r * runLength; i < End(r); ++i)
-        next += EntityWriter::HandlesDrawn(ModelSpaceSource(drawing, i));
-      first_[r + 1] = next;
-    }
+    for (std::size_t r = 0; r < runs_; ++r) first_[r + 1] = first_[r] + drawnInRun[r];
   }
   ~RunQueue() { Stop(); }
   RunQueue(const RunQueue&) = delete;
@@ -222,8 +221,9 @@ std::size_t BlockAndEntityHandlesDrawn(const Drawing& drawing) {
   std::size_t drawn = 0;
   for (const Block& block : drawing.blocks)
     for (const Entity& entity : block.entities) drawn += 1 + EntityWriter::HandlesDrawn(entity);
-  for (std::size_t i = 0; i < ModelSpaceSize(drawing); ++i)
-    drawn += EntityWriter::HandlesDrawn(ModelSpaceSource(drawing, i));
+  ForEachModelSpaceInsert(drawing, [&](std::size_t, const Insert& insert) {
+    drawn += EntityWriter::HandlesDrawn(insert);
+  });
   return drawn;
 }
 

@@ -1,5 +1,8 @@
+#include <exception>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "engine/dxf/DxfWriter.h"
 #include "engine/dxf/writer/AtomicFile.h"
@@ -11,6 +14,7 @@
 #include "engine/dxf/writer/Plan.h"
 #include "engine/dxf/writer/TableContents.h"
 #include "engine/dxf/writer/TablesSection.h"
+#include "engine/dxf/writer/Traversal.h"
 
 namespace dxf {
 
@@ -34,11 +38,42 @@ void WriteBody(TagWriter& out, Plan& plan, const Drawing& drawing, const TableCo
   out.String(0, "EOF");
 }
 
+// Below this many entities a thread costs more than the extents it would measure.
+constexpr std::size_t kLeastEntitiesBeside = 16384;
+
 WritePreparation Prepare(const Drawing& drawing) {
   CheckDrawing(drawing);
   WritePreparation prepared;
-  prepared.contents = CollectTableContents(drawing);
-  prepared.extents = DrawingExtents(drawing);
+  // On a large drawing the extents are measured on other threads while this one
+  // collects the table contents in order: each only reads the drawing. The failure
+  // reported is the one collecting first and measuring after would have met.
+  std::thread beside;
+  std::exception_ptr extentsFailure;
+  if (ModelSpaceSize(drawing) >= kLeastEntitiesBeside) {
+    try {
+      beside = std::thread([&] {
+        try {
+          prepared.extents = DrawingExtents(drawing);
+        } catch (...) {
+          extentsFailure = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: measured after, on this one.
+    }
+  }
+  try {
+    prepared.contents = CollectTableContents(drawing);
+  } catch (...) {
+    if (beside.joinable()) beside.join();
+    throw;
+  }
+  if (beside.joinable()) {
+    beside.join();
+    if (extentsFailure) std::rethrow_exception(extentsFailure);
+  } else {
+    prepared.extents = DrawingExtents(drawing);
+  }
   return prepared;
 }
 

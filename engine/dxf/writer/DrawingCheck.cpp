@@ -28,20 +28,24 @@ BlockIndex CheckBlockNames(const Drawing& drawing) {
   return index;
 }
 
-// Positions of the blocks that the entities insert; throws for an undefined one.
-// `entity(i)` is entity i of `count`.
-template <typename EntityAt>
-std::vector<std::size_t> InsertedBlocks(std::size_t count, EntityAt&& entity,
-                                        const BlockIndex& index, const Block* owner) {
+// Position of the block that `insert`, entity i of `owner` (null: model space),
+// inserts; throws for an undefined one.
+std::size_t InsertedBlock(const Entity& entity, const Insert& insert, std::size_t i,
+                          const BlockIndex& index, const Block* owner) {
+  auto found = index.find(FoldedName(insert.block));
+  if (found == index.end())
+    throw WriteError(EntityPlace(entity, i, owner) + ": block " + Quoted(insert.block) +
+                     " is not defined");
+  return found->second;
+}
+
+// Positions of the blocks that the entities of `block` insert.
+std::vector<std::size_t> InsertedBlocks(const Block& block, const BlockIndex& index) {
   std::vector<std::size_t> inserted;
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto* insert = GetIf<Insert>(&entity(i).data);
-    if (insert == nullptr) continue;
-    auto found = index.find(FoldedName(insert->block));
-    if (found == index.end())
-      throw WriteError(EntityPlace(entity(i), i, owner) + ": block " + Quoted(insert->block) +
-                       " is not defined");
-    inserted.push_back(found->second);
+  for (std::size_t i = 0; i < block.entities.size(); ++i) {
+    const Entity& entity = block.entities[i];
+    if (const auto* insert = GetIf<Insert>(&entity.data))
+      inserted.push_back(InsertedBlock(entity, *insert, i, index, &block));
   }
   return inserted;
 }
@@ -50,10 +54,7 @@ std::vector<std::size_t> InsertedBlocks(std::size_t count, EntityAt&& entity,
 std::vector<std::size_t> OrderBlocks(const Drawing& drawing, const BlockIndex& index) {
   std::vector<std::size_t> order;
   std::vector<std::vector<std::size_t>> inserts;
-  for (const Block& block : drawing.blocks)
-    inserts.push_back(InsertedBlocks(
-        block.entities.size(), [&](std::size_t i) -> const Entity& { return block.entities[i]; },
-        index, &block));
+  for (const Block& block : drawing.blocks) inserts.push_back(InsertedBlocks(block, index));
 
   enum class Mark { None, Open, Done };
   std::vector<Mark> marks(drawing.blocks.size(), Mark::None);
@@ -107,9 +108,9 @@ void CheckGroups(const Drawing& drawing) {
 void CheckDrawing(const Drawing& drawing) {
   BlockIndex index = CheckBlockNames(drawing);
   // Moving changes no block name: the entities before moving tell.
-  InsertedBlocks(
-      ModelSpaceSize(drawing),
-      [&](std::size_t i) -> const Entity& { return ModelSpaceSource(drawing, i); }, index, nullptr);
+  ForEachModelSpaceInsert(drawing, [&](std::size_t i, const Insert& insert) {
+    InsertedBlock(ModelSpaceSource(drawing, i), insert, i, index, nullptr);
+  });
   OrderBlocks(drawing, index);
   CheckGroups(drawing);
 }

@@ -36,7 +36,11 @@ void EntityWriter::Write(const EntityCommon& common, const EntityData& data, con
 
 std::size_t EntityWriter::HandlesDrawn(const Entity& entity) {
   const auto* insert = GetIf<Insert>(&entity.data);
-  return insert && !insert->attributes.empty() ? insert->attributes.size() + 1 : 0;
+  return insert ? HandlesDrawn(*insert) : 0;
+}
+
+std::size_t EntityWriter::HandlesDrawn(const Insert& insert) {
+  return insert.attributes.empty() ? 0 : insert.attributes.size() + 1;
 }
 
 void EntityWriter::Begin(const char* kind, Handle handle, Handle owner,

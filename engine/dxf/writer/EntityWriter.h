@@ -26,6 +26,7 @@ class EntityWriter {
 
   // How many handles Write draws for the entity (its ATTRIBs and their SEQEND).
   static std::size_t HandlesDrawn(const Entity& entity);
+  static std::size_t HandlesDrawn(const Insert& insert);
 
  private:
   void Begin(const char* kind, Handle handle, Handle owner, const std::vector<Handle>& reactors,

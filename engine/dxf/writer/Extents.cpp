@@ -261,7 +261,7 @@ void AddHatch(Box& box, const OcsAxes& axes, const Hatch& hatch) {
 // Entities fewer than this are measured on the calling thread: starting another costs
 // more than measuring them.
 constexpr std::size_t kLeastPart = 16384;
-constexpr unsigned kMostParts = 4;
+constexpr unsigned kMostParts = 16;
 
 class ExtentsBuilder {
  public:

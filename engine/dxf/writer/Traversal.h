@@ -42,6 +42,19 @@ inline const EntityData& ModelSpaceData(const Drawing& drawing, std::size_t i,
   return scratch;
 }
 
+// Calls `visit(i, insert)` for each INSERT of model space, in order: from the moved
+// entities' own list where there is one, so other entities are never touched.
+template <typename Visit>
+void ForEachModelSpaceInsert(const Drawing& drawing, Visit&& visit) {
+  if (drawing.moved) {
+    for (std::size_t i : drawing.moved->InsertPositions())
+      visit(i, *GetIf<Insert>(&drawing.moved->Source(i).data));
+    return;
+  }
+  for (std::size_t i = 0; i < drawing.entities.size(); ++i)
+    if (const auto* insert = GetIf<Insert>(&drawing.entities[i].data)) visit(i, *insert);
+}
+
 // Every entity of model space (ModelSpaceSource), then of each block in order, with
 // the XDATA written for it; `block` is null for model space. Attributes of an INSERT
 // are part of their INSERT and not visited alone.

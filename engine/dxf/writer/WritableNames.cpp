@@ -1,9 +1,14 @@
+#include <algorithm>
+#include <exception>
 #include <map>
+#include <memory>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 #include "engine/dxf/DxfWriter.h"
 #include "engine/dxf/MovedEntities.h"
+#include "engine/dxf/Threads.h"
 #include "engine/dxf/writer/Names.h"
 #include "engine/dxf/writer/TextValues.h"
 
@@ -71,11 +76,17 @@ class Renaming {
   // Every name in use, before anything is renamed. Entities come in runs on one name;
   // the one just seen is not folded again.
   void See(const std::string& name) {
-    if (name.empty() || (seenAny_ && name == lastSeen_)) return;
+    if (name.empty() || SameAsLast(name)) return;
     taken_.insert(FoldedName(name));
     lastSeen_ = name;
     seenAny_ = true;
   }
+
+  // The names `other` saw, as if seen here; only before anything is applied.
+  void Add(const Renaming& other) { taken_.insert(other.taken_.begin(), other.taken_.end()); }
+
+  // Whether `name` is the one seen just before, and so was checked then.
+  bool SameAsLast(const std::string& name) const { return seenAny_ && name == lastSeen_; }
 
   void Apply(std::string& name, bool emptyMeansDefault = false) {
     if (emptyMeansDefault && name.empty()) return;
@@ -111,15 +122,35 @@ struct Renamings {
         linetypes("linetype", false, notes),
         styles("text style", false, notes),
         blocks("block", true, notes) {}
+  // The names `other` saw, as if seen here.
+  void Add(const Renamings& other) {
+    layers.Add(other.layers);
+    linetypes.Add(other.linetypes);
+    styles.Add(other.styles);
+    blocks.Add(other.blocks);
+  }
   Renaming layers, linetypes, styles, blocks;
 };
 
-// Visits every name of the drawing with the renaming of its table; `action` either
+// Which names VisitNames visits: the tables' and blocks' (with their entities) or
+// not, and those of the model-space entities from `begin` to `end`, counting the
+// drawing's own entities first and then its moved ones.
+struct NamesVisited {
+  bool tables = true;
+  std::size_t begin = 0;
+  std::size_t end = static_cast<std::size_t>(-1);
+};
+
+std::size_t ModelSpaceEntities(const Drawing& drawing) {
+  return drawing.entities.size() + (drawing.moved ? drawing.moved->size() : 0);
+}
+
+// Visits names of the drawing with the renaming of their table; `action` either
 // records the name or replaces it.
 // Entities that are moved ones (Drawing::moved) are only seen, never replaced: their
 // names are their sources'.
 template <typename Action>
-void VisitNames(Drawing& drawing, Renamings& r, Action action) {
+void VisitNames(Drawing& drawing, Renamings& r, Action&& action, NamesVisited visited = {}) {
   // A shared name, or one of an entity that is only seen, goes through a copy and is
   // replaced whole, when it changes.
   auto copied = [&](Renaming& table, auto& name, bool emptyMeansDefault) {
@@ -152,21 +183,78 @@ void VisitNames(Drawing& drawing, Renamings& r, Action action) {
         },
         e.data);
   };
-  for (Layer& layer : drawing.layers) {
-    action(r.layers, layer.name, false);
-    action(r.linetypes, layer.linetype, true);
+  if (visited.tables) {
+    for (Layer& layer : drawing.layers) {
+      action(r.layers, layer.name, false);
+      action(r.linetypes, layer.linetype, true);
+    }
+    for (std::string& linetype : drawing.linetypes) action(r.linetypes, linetype, false);
+    for (Block& block : drawing.blocks) {
+      action(r.blocks, block.name, false);
+      action(r.layers, block.layer, false);
+      for (Entity& e : block.entities) entity(e);
+    }
   }
-  for (std::string& linetype : drawing.linetypes) action(r.linetypes, linetype, false);
-  for (Block& block : drawing.blocks) {
-    action(r.blocks, block.name, false);
-    action(r.layers, block.layer, false);
-    for (Entity& e : block.entities) entity(e);
+  const std::size_t own = drawing.entities.size();
+  const std::size_t end = std::min(visited.end, ModelSpaceEntities(drawing));
+  for (std::size_t i = visited.begin; i < end; ++i) {
+    if (i < own) {
+      entity(drawing.entities[i]);
+    } else {
+      entity(drawing.moved->Source(i - own));
+    }
   }
-  for (Entity& e : drawing.entities) entity(e);
-  if (drawing.moved) {
-    const MovedEntities& moved = *drawing.moved;
-    for (std::size_t i = 0; i < moved.size(); ++i) entity(moved.Source(i));
+}
+
+// Records every name it is given, and whether any of them must change.
+struct NameSeer {
+  Renamings& r;
+  bool any = false;
+  void operator()(Renaming& table, std::string& name, bool emptyMeansDefault) {
+    if (table.SameAsLast(name)) return;
+    table.See(name);
+    if (!(emptyMeansDefault && name.empty()) && !IsWritable(name, &table == &r.blocks)) any = true;
   }
+};
+
+// Below this many entities, seeing their names on other threads costs more than it saves.
+constexpr std::size_t kLeastNamesPart = 16384;
+
+// Every name of the drawing seen into `renamings`; whether any must change. Seeing
+// depends on no order, so a large model space is seen in parts side by side, each into
+// renamings of its own that are added up after.
+bool SeeNames(Drawing& drawing, Renamings& renamings) {
+  const std::size_t count = ModelSpaceEntities(drawing);
+  const std::size_t parts =
+      std::clamp<std::size_t>(count / kLeastNamesPart, 1, std::max(1u, ThreadsToUse()));
+  NameSeer seer{renamings};
+  if (parts == 1) {
+    VisitNames(drawing, renamings, seer);
+    return seer.any;
+  }
+  VisitNames(drawing, renamings, seer, {true, 0, 0});
+  std::vector<std::vector<std::string>> unusedNotes(parts);
+  std::vector<std::unique_ptr<Renamings>> seen(parts);
+  std::vector<char> anyInPart(parts, 0);
+  std::vector<std::exception_ptr> failures(parts);
+  RunInParts(parts, [&](std::size_t part) {
+    try {
+      seen[part] = std::make_unique<Renamings>(unusedNotes[part]);
+      NameSeer partSeer{*seen[part]};
+      VisitNames(drawing, *seen[part], partSeer,
+                 {false, count * part / parts, count * (part + 1) / parts});
+      anyInPart[part] = partSeer.any;
+    } catch (...) {
+      failures[part] = std::current_exception();
+    }
+  });
+  bool any = seer.any;
+  for (std::size_t part = 0; part < parts; ++part) {
+    if (failures[part]) std::rethrow_exception(failures[part]);
+    renamings.Add(*seen[part]);
+    any = any || anyInPart[part] != 0;
+  }
+  return any;
 }
 
 }  // namespace
@@ -174,13 +262,7 @@ void VisitNames(Drawing& drawing, Renamings& r, Action action) {
 std::vector<std::string> ReplaceUnwritableNames(Drawing& drawing) {
   std::vector<std::string> notes;
   Renamings renamings(notes);
-  bool any = false;
-  VisitNames(drawing, renamings, [&](Renaming& table, std::string& name, bool emptyMeansDefault) {
-    table.See(name);
-    if (!(emptyMeansDefault && name.empty()) && !IsWritable(name, &table == &renamings.blocks))
-      any = true;
-  });
-  if (!any) return notes;
+  if (!SeeNames(drawing, renamings)) return notes;
   // Rare: the moved entities become the drawing's own, so that their names can change.
   OwnMovedEntities(drawing);
   VisitNames(drawing, renamings, [](Renaming& table, std::string& name, bool emptyMeansDefault) {

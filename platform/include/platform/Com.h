@@ -144,6 +144,10 @@ std::optional<std::string> RegisteredServerPath(const Guid& clsid);
 // library registered for the class (loaded once by its registered path).
 HRESULT CoGetClassObject(const Guid& clsid, const Guid& iid, void** object);
 HRESULT CoCreateInstance(const Guid& clsid, IUnknown* outer, const Guid& iid, void** object);
+// CoCreateInstance for a caller that has just read the class's RegisteredServerPath
+// (in the look that found the class, say): the same, without reading it again.
+HRESULT CoCreateInstanceOfRegistered(const Guid& clsid, const std::optional<std::string>& path,
+                                     IUnknown* outer, const Guid& iid, void** object);
 
 // A program's own classes, found before any registered library.
 HRESULT CoRegisterClassObject(const Guid& clsid, IUnknown* factory, std::uint32_t* cookie);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "ClassObjectTable.h"
@@ -83,19 +84,13 @@ std::optional<std::string> RegisteredServerPath(const Guid& clsid) {
   return ToUtf8(*path);
 }
 
-HRESULT CoGetClassObject(const Guid& clsid, const Guid& iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (const auto own = com_detail::FindRegisteredClassObject(clsid)) {
-    const HRESULT hr = own->QueryInterface(iid, object);
-    if (Failed(hr)) {
-      return Fail(hr, "the program's class object for " + ToUtf8(clsid.ToString()) +
-                          " does not offer the interface asked for");
-    }
-    return hr;
-  }
+namespace {
+
+// The class factory of a class not in the program's own table, from the library at
+// `path` (the one registered for it; none when there is none).
+HRESULT ServerClassObject(const Guid& clsid, const std::optional<std::string>& path,
+                          const Guid& iid, void** object) {
   const std::u16string clsidText = clsid.ToString();
-  const auto path = RegisteredServerPath(clsid);
   if (!path) {
     return Fail(REGDB_E_CLASSNOTREG,
                 "class " + ToUtf8(clsidText) + " has no library registered for the current user");
@@ -111,11 +106,30 @@ HRESULT CoGetClassObject(const Guid& clsid, const Guid& iid, void** object) {
   return hr;
 }
 
-HRESULT CoCreateInstance(const Guid& clsid, IUnknown* outer, const Guid& iid, void** object) {
+// CoGetClassObject, with the library path read only when the class is not the
+// program's own and `registered` gives none.
+HRESULT ClassObject(const Guid& clsid, const std::optional<std::string>* registered,
+                    const Guid& iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (const auto own = com_detail::FindRegisteredClassObject(clsid)) {
+    const HRESULT hr = own->QueryInterface(iid, object);
+    if (Failed(hr)) {
+      return Fail(hr, "the program's class object for " + ToUtf8(clsid.ToString()) +
+                          " does not offer the interface asked for");
+    }
+    return hr;
+  }
+  return ServerClassObject(clsid, registered ? *registered : RegisteredServerPath(clsid), iid,
+                           object);
+}
+
+HRESULT CreateInstance(const Guid& clsid, const std::optional<std::string>* registered,
+                       IUnknown* outer, const Guid& iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
   ComPtr<IClassFactory> factory;
-  if (const HRESULT hr = CoGetClassObject(clsid, IID_IClassFactory, factory.PutVoid());
+  if (const HRESULT hr = ClassObject(clsid, registered, IID_IClassFactory, factory.PutVoid());
       Failed(hr)) {
     return hr;
   }
@@ -127,6 +141,21 @@ HRESULT CoCreateInstance(const Guid& clsid, IUnknown* outer, const Guid& iid, vo
                         com_detail::HexCode(hr));
   }
   return hr;
+}
+
+}  // namespace
+
+HRESULT CoGetClassObject(const Guid& clsid, const Guid& iid, void** object) {
+  return ClassObject(clsid, nullptr, iid, object);
+}
+
+HRESULT CoCreateInstance(const Guid& clsid, IUnknown* outer, const Guid& iid, void** object) {
+  return CreateInstance(clsid, nullptr, outer, iid, object);
+}
+
+HRESULT CoCreateInstanceOfRegistered(const Guid& clsid, const std::optional<std::string>& path,
+                                     IUnknown* outer, const Guid& iid, void** object) {
+  return CreateInstance(clsid, &path, outer, iid, object);
 }
 
 void CoFreeUnusedLibraries() {

@@ -17,6 +17,9 @@ class RegistryFlag {
   void Write(bool value) const;
 
  private:
+  // Read, each registry call a transaction of its own.
+  bool ReadAlone() const;
+
   host::String keyPath_;
   host::String valueName_;
 };

@@ -35,6 +35,16 @@ dxf::Drawing WithLine(const std::string& layer) {
 
 std::string LayerOf(const dxf::Drawing& d, std::size_t i) { return d.entities.at(i).common.layer; }
 
+// Enough lines on layer "L" that their names are seen in several parts side by side.
+constexpr std::size_t kManyLines = 70000;
+dxf::Drawing ManyLinesBetween(const std::string& firstLayer, const std::string& lastLayer) {
+  dxf::Drawing d = WithLine(firstLayer);
+  for (std::size_t i = 1; i + 1 < kManyLines; ++i)
+    d.entities.push_back(MakeEntity(dxf::Line{{0, 0, 0}, {1, 0, 0}}, "L"));
+  d.entities.push_back(MakeEntity(dxf::Line{{0, 0, 0}, {1, 0, 0}}, lastLayer));
+  return d;
+}
+
 const NameCase kNames[] = {
     {"QuestionMarkInLayer",
      [](dxf::Drawing& d) { d = WithLine("Relais?"); },
@@ -124,6 +134,16 @@ const NameCase kNames[] = {
      {"linetype \"dash=dot\" is written as \"dash_dot\", since DXF names may not hold what it "
       "holds",
       "text style \"iso?\" is written as \"iso_\", since DXF names may not hold what it holds"}},
+    {"ManyEntitiesTheOnlyUnwritableNameLast",
+     [](dxf::Drawing& d) { d = ManyLinesBetween("L", "late?"); },
+     [](const dxf::Drawing& d) { return LayerOf(d, 0) + "|" + LayerOf(d, kManyLines - 1); },
+     "L|late_",
+     {"layer \"late?\" is written as \"late_\", since DXF names may not hold what it holds"}},
+    {"ManyEntitiesANameFarAheadIsMet",
+     [](dxf::Drawing& d) { d = ManyLinesBetween("x?", "X_"); },
+     [](const dxf::Drawing& d) { return LayerOf(d, 0) + "|" + LayerOf(d, kManyLines - 1); },
+     "x__2|X_",
+     {"layer \"x?\" is written as \"x__2\", since DXF names may not hold what it holds"}},
     {"WritableNamesStayAsTheyAre",
      [](dxf::Drawing& d) { d = WithLine("Ünïcode layer-1"); },
      [](const dxf::Drawing& d) { return LayerOf(d, 0); },

@@ -33,6 +33,9 @@ class MovedEntities {
   // The data of entity i moved, into `out` (whose room is reused): with the source's
   // common properties and XData(i), the moved entity.
   void Move(std::size_t i, EntityData& out) const;
+  // Where the INSERTs are, in order. Most passes over a symbol ask only about those,
+  // and learning it from the entities would touch every source entity once more.
+  const std::vector<std::size_t>& InsertPositions() const noexcept { return inserts_; }
   // Every entity moved, XDATA included.
   std::vector<Entity> Copies() const;
 
@@ -42,6 +45,7 @@ class MovedEntities {
   std::vector<std::shared_ptr<const Entity>> entities_;
   // The XDATA given, by position; empty until one is given, as most symbols have none.
   std::vector<XDataList> xdata_;
+  std::vector<std::size_t> inserts_;
 };
 
 // Makes the drawing's moved entities (Drawing::moved), if it has them, its own entities:
