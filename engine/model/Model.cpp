@@ -112,6 +112,8 @@ Model::Model() = default;
 
 Model::~Model() {
   InstallCallCheck(nullptr);
+  // A selection held beyond the model keeps its objects, not a look at a list that goes.
+  if (selection_.use_count() > 1) selection_->Materialise();
   // Objects outlive the model only as far as callers hold them; they must not believe
   // they are still placed in it.
   for (const auto& object : objects_) {
@@ -162,6 +164,7 @@ host::DrawingObjectPtr Model::AddGroup(const std::vector<host::DrawingObjectPtr>
     const auto at = std::find(objects_.begin(), objects_.end(), member);
     first = std::min(first, static_cast<std::size_t>(at - objects_.begin()));
   }
+  selection_->Materialise();  // the members leave the list, the group joins it in the middle
   auto group = std::make_shared<GroupObject>(weak_from_this(), std::move(name));
   for (const auto& member : members) {
     auto object = std::dynamic_pointer_cast<ObjectBase>(member);
@@ -192,6 +195,7 @@ void Model::Remove(const host::DrawingObjectPtr& object) {
   if (const auto parent = o->Parent()) {
     std::erase(parent->MutableMembers(), std::dynamic_pointer_cast<ObjectBase>(object));
   } else {
+    selection_->Materialise();
     std::erase(objects_, object);
   }
   o->Detach();
@@ -203,6 +207,13 @@ void Model::Remove(const host::DrawingObjectPtr& object) {
 bool Model::Contains(const host::DrawingObjectPtr& object) const {
   const auto* o = EngineObject(object);
   return o && o->OwnerModel().get() == this && o->InDrawing();
+}
+
+std::vector<host::DrawingObjectPtr>& Model::MutableObjects() {
+  MakeDeferredObjects();
+  // Whoever edits the list in place may do more than append to it.
+  selection_->Materialise();
+  return objects_;
 }
 
 const dxf::Layer* Model::FindLayer(std::string_view name) const {
@@ -324,10 +335,9 @@ std::shared_ptr<SelectSet> Model::NewSelectSet() {
 
 void Model::SelectAll() {
   MakeDeferredObjects();
-  selection_->Clear();
-  selection_->Reserve(objects_.size());
-  // The top level holds each object once.
-  for (const auto& object : objects_) selection_->InsertDistinct(object);
+  // The top level holds each object once, and is the selection until it changes other
+  // than at its end.
+  selection_->ViewPrefix(objects_);
 }
 
 void Model::SelectWindow(double x1, double y1, double x2, double y2) {

@@ -103,7 +103,7 @@ void SelectSet::CheckCalled(const char16_t* operation) {
 
 std::int32_t SelectSet::Count() {
   Check(u"Count");
-  return static_cast<std::int32_t>(entries_.size());
+  return static_cast<std::int32_t>(view_ != nullptr ? viewCount_ : entries_.size());
 }
 
 void SelectSet::Add(const host::DrawingObjectPtr& object) {
@@ -121,11 +121,13 @@ void SelectSet::Insert(const host::DrawingObjectPtr& object) {
 }
 
 void SelectSet::InsertDistinct(const host::DrawingObjectPtr& object) {
+  Materialise();
   entries_.push_back({nextSequence_++, object});
   indexed_ = false;
 }
 
-void SelectSet::Index() const {
+void SelectSet::Index() {
+  Materialise();
   if (indexed_) return;
   members_.Clear();
   members_.Reserve(entries_.size());
@@ -133,9 +135,21 @@ void SelectSet::Index() const {
   indexed_ = true;
 }
 
-void SelectSet::Reserve(std::size_t count) {
+void SelectSet::ViewPrefix(const std::vector<host::DrawingObjectPtr>& objects) {
+  Clear();
+  view_ = &objects;
+  viewCount_ = objects.size();
+  viewBase_ = nextSequence_;
+  nextSequence_ += viewCount_;
+}
+
+void SelectSet::MaterialiseView() {
+  // Room first: should it fail, the set is still the view it was.
+  entries_.reserve(viewCount_);
+  for (std::size_t i = 0; i < viewCount_; ++i) entries_.push_back({viewBase_ + i, (*view_)[i]});
+  view_ = nullptr;
   // The members' table is sized when it is first needed (Index).
-  entries_.reserve(count);
+  indexed_ = false;
 }
 
 host::SelectSetEnumeratorPtr SelectSet::NewEnum() {
@@ -143,7 +157,7 @@ host::SelectSetEnumeratorPtr SelectSet::NewEnum() {
   return std::make_shared<Enumerator>(shared_from_this());
 }
 
-bool SelectSet::Contains(const host::IDrawingObject* object) const {
+bool SelectSet::Contains(const host::IDrawingObject* object) {
   Index();
   return members_.Find(object) != nullptr;
 }
@@ -159,18 +173,35 @@ void SelectSet::Remove(const host::IDrawingObject* object) {
 }
 
 void SelectSet::Clear() {
+  // A view is let go as it is: an empty set is the same whatever it was before.
+  view_ = nullptr;
   entries_.clear();
   members_.Clear();
   indexed_ = true;
 }
 
-std::vector<host::DrawingObjectPtr> SelectSet::Items() const {
+std::vector<host::DrawingObjectPtr> SelectSet::Items() {
+  Materialise();
   std::vector<host::DrawingObjectPtr> items;
   for (const auto& e : entries_) items.push_back(e.object);
   return items;
 }
 
 host::DrawingObjectPtr SelectSet::After(std::uint64_t& sequence, std::size_t& hint) const {
+  if (view_ != nullptr) {
+    // Object i of a view stands under sequence viewBase_ + i: the place is worked out.
+    std::size_t at = 0;
+    if (sequence >= viewBase_) {
+      at = static_cast<std::size_t>(std::min<std::uint64_t>(sequence - viewBase_ + 1, viewCount_));
+    }
+    if (at == viewCount_) {
+      hint = viewCount_;
+      return nullptr;
+    }
+    sequence = viewBase_ + at;
+    hint = at + 1;
+    return (*view_)[at];
+  }
   // A walk that nothing disturbed finds its next entry right where the last one left
   // off; any other is searched for.
   const std::size_t size = entries_.size();

@@ -132,10 +132,7 @@ class Model : public std::enable_shared_from_this<Model> {
   const std::vector<std::string>& Notes() const { return notes_; }
 
   // Engine internals: the top-level list that Convert and Ungroup edit in place.
-  std::vector<host::DrawingObjectPtr>& MutableObjects() {
-    MakeDeferredObjects();
-    return objects_;
-  }
+  std::vector<host::DrawingObjectPtr>& MutableObjects();
   // Drops the object from every selection set of this model.
   void Deselect(const host::IDrawingObject* object);
 

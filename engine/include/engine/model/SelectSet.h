@@ -28,13 +28,21 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
   // once, into a cleared set) without looking it up: the members are looked up only
   // when the set is first asked about one.
   void InsertDistinct(const host::DrawingObjectPtr& object);
-  // Room for `count` objects in all, so that filling a set from a whole drawing does
-  // not move its entries again and again.
-  void Reserve(std::size_t count);
-  bool Contains(const host::IDrawingObject* object) const;
+  // Makes the set the first objects of `objects` (the model's top level, each there
+  // once), as many as it holds now and in their order, without copying them: a
+  // whole drawing's selection costs nothing per object until the set is changed. The
+  // list may grow at its end meanwhile; the model calls Materialise before it changes
+  // the list in any other way, and before the list goes.
+  void ViewPrefix(const std::vector<host::DrawingObjectPtr>& objects);
+  // Turns a view into entries of their own, the ones the objects would have had if
+  // they had been inserted one by one; nothing for a set that is not a view.
+  void Materialise() {
+    if (view_ != nullptr) MaterialiseView();
+  }
+  bool Contains(const host::IDrawingObject* object);
   void Remove(const host::IDrawingObject* object);
   void Clear();
-  std::vector<host::DrawingObjectPtr> Items() const;
+  std::vector<host::DrawingObjectPtr> Items();
 
  private:
   class Enumerator;
@@ -71,17 +79,23 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
     if (AnyCallCheckInstalled()) CheckCalled(operation);
   }
   void CheckCalled(const char16_t* operation);
-  // Brings members_ up to entries_ after InsertDistinct.
-  void Index() const;
+  // Brings members_ up to entries_ after InsertDistinct or a view.
+  void Index();
+  void MaterialiseView();
   // The first entry added after `sequence`, or none; `hint` is the walk's guess of
   // its place, updated.
   host::DrawingObjectPtr After(std::uint64_t& sequence, std::size_t& hint) const;
 
   std::weak_ptr<Model> model_;
-  std::vector<Entry> entries_;   // ascending sequence
-  mutable MemberTable members_;  // of every entry when indexed_
-  mutable bool indexed_ = true;
+  std::vector<Entry> entries_;  // ascending sequence; none while the set is a view
+  MemberTable members_;         // of every entry when indexed_
+  bool indexed_ = true;
   std::uint64_t nextSequence_ = 1;
+  // While set, the set is the first viewCount_ objects of *view_, object i under
+  // sequence viewBase_ + i, so walks find their place in it as in entries.
+  const std::vector<host::DrawingObjectPtr>* view_ = nullptr;
+  std::size_t viewCount_ = 0;
+  std::uint64_t viewBase_ = 0;
 };
 
 }  // namespace engine
