@@ -187,6 +187,11 @@ std::vector<host::DrawingObjectPtr> SelectSet::Items() {
   return items;
 }
 
+// A walk's caller asks each object about itself (its type, layer, range) as soon as it
+// has it, and the objects lie apart on the heap: the one this many places on is fetched
+// meanwhile, so its memory is there when the walk comes to it.
+constexpr std::size_t kFetchAhead = 8;
+
 host::DrawingObjectPtr SelectSet::After(std::uint64_t& sequence, std::size_t& hint) const {
   if (view_ != nullptr) {
     // Object i of a view stands under sequence viewBase_ + i: the place is worked out.
@@ -200,6 +205,7 @@ host::DrawingObjectPtr SelectSet::After(std::uint64_t& sequence, std::size_t& hi
     }
     sequence = viewBase_ + at;
     hint = at + 1;
+    if (at + kFetchAhead < viewCount_) __builtin_prefetch((*view_)[at + kFetchAhead].get());
     return (*view_)[at];
   }
   // A walk that nothing disturbed finds its next entry right where the last one left
@@ -221,6 +227,7 @@ host::DrawingObjectPtr SelectSet::After(std::uint64_t& sequence, std::size_t& hi
   const Entry& next = entries_[at];
   sequence = next.sequence;
   hint = at + 1;
+  if (at + kFetchAhead < size) __builtin_prefetch(entries_[at + kFetchAhead].object.get());
   return next.object;
 }
 
