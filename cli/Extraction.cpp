@@ -228,6 +228,7 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
   engine::Host host;
   host.Documents()->SetReplaceReadOnly(job.replaceReadOnly);
   host.Documents()->SetKeepClosed(job.keepUntilExit);
+  host.Documents()->SetSyncFolder(job.syncFolder);
   // Everything the reporter would print is said as a fact, in the order it happened.
   host.Reporter().Output(nullptr);
   host.Reporter().SetTracing(job.trace);
@@ -312,7 +313,8 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
       // The symbol stands whatever becomes of its picture; a picture that cannot be
       // made is said as an error.
       try {
-        say(Kind::Info, "wrote " + WritePreview(*report.written));
+        say(Kind::Info, "wrote " + WritePreview(*report.written, kDefaultPictureSize,
+                                                {.syncFolder = job.syncFolder}));
       } catch (const std::exception& error) {
         say(Kind::Error, "preview not written: " + OneLineText(error.what()));
       }

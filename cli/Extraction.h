@@ -39,6 +39,9 @@ struct ExtractionJob {
   bool trace = false;
   bool replaceReadOnly = false;  // --force
   bool preview = false;          // a picture NAME.png beside the NAME.sym written
+  // Off when the caller syncs the folders of what was written itself, once for many
+  // drawings; the files themselves are synced before they get their names either way.
+  bool syncFolder = true;
   // Asked before the file is chosen; returns why it may not be written, or nothing.
   std::function<std::string(const std::string& file)> claim;
   // The process ends soon after this extraction: its drawings and models are left for

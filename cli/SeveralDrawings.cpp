@@ -24,6 +24,8 @@
 #include "cli/Extraction.h"
 #include "cli/Progress.h"
 #include "cli/RunReport.h"
+#include "cli/SymbolPicture.h"
+#include "engine/dxf/writer/AtomicFile.h"
 
 // AddressSanitizer reserves far more address space than any limit would allow.
 #if defined(__SANITIZE_ADDRESS__)
@@ -142,6 +144,7 @@ class Run {
       Wait();
       PrintReady();
     }
+    SyncWrittenFolders();
     progress_.Clear();
     if (!options_.report.empty() && options_.report != "-")
       WriteReportText(reportText_, options_.report);
@@ -165,7 +168,22 @@ class Run {
     job.allAsParts = options_.allAsParts;
     job.trace = options_.trace || options_.verbose;
     job.preview = options_.preview;
+    // Most drawings of a run share a few folders: each is synced once, at the end.
+    job.syncFolder = false;
     return job;
+  }
+
+  // The children left the folders they wrote into unsynced; syncing each of them once
+  // here, before the run says what it wrote, makes all of that as durable as a single
+  // extraction makes its file.
+  void SyncWrittenFolders() const {
+    std::vector<std::string> files;
+    for (const auto& outcome : outcomes_) {
+      if (!outcome || outcome->status != Status::Written || !outcome->output) continue;
+      files.push_back(*outcome->output);
+      if (options_.preview) files.push_back(PreviewFileOf(*outcome->output));
+    }
+    dxf::writer::SyncFoldersOf(files);
   }
 
   void Start(std::size_t index) {

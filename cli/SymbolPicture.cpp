@@ -20,7 +20,8 @@ std::unique_ptr<render::DrawnPicture> PictureOf(const SymbolSummary& summary,
   return PictureRenderer().Draw(drawing, parts, std::move(caption), size);
 }
 
-void WritePictureBytes(const std::string& bytes, const std::string& destination) {
+void WritePictureBytes(const std::string& bytes, const std::string& destination,
+                       const dxf::writer::ReplaceOptions& options) {
   if (destination == "-") {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
         std::fflush(stdout) != 0)
@@ -28,21 +29,26 @@ void WritePictureBytes(const std::string& bytes, const std::string& destination)
     return;
   }
   try {
-    dxf::writer::ReplaceFile(destination, bytes);
+    dxf::writer::ReplaceFile(destination, bytes, options);
   } catch (const dxf::WriteError& error) {
     throw std::runtime_error(error.what());
   }
 }
 
-std::string WritePreview(const std::string& symbolFile, int size) {
+std::string PreviewFileOf(const std::string& symbolFile) {
+  return std::filesystem::path(symbolFile).replace_extension(".png").string();
+}
+
+std::string WritePreview(const std::string& symbolFile, int size,
+                         const dxf::writer::ReplaceOptions& options) {
   dxf::Drawing drawing;
   try {
     drawing = dxf::ReadFile(symbolFile);
   } catch (const dxf::ReadError& error) {
     throw std::runtime_error(error.what());
   }
-  const std::string png = std::filesystem::path(symbolFile).replace_extension(".png").string();
-  WritePictureBytes(PictureOf(Summarize(symbolFile, drawing), drawing, size)->Png(), png);
+  const std::string png = PreviewFileOf(symbolFile);
+  WritePictureBytes(PictureOf(Summarize(symbolFile, drawing), drawing, size)->Png(), png, options);
   return png;
 }
 

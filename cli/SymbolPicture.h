@@ -5,6 +5,7 @@
 
 #include "cli/SymbolSummary.h"
 #include "engine/dxf/DxfModel.h"
+#include "engine/dxf/writer/AtomicFile.h"
 #include "render/Renderer.h"
 
 namespace cli {
@@ -16,12 +17,17 @@ inline constexpr int kDefaultPictureSize = 512;
 std::unique_ptr<render::DrawnPicture> PictureOf(const SymbolSummary& summary,
                                                 const dxf::Drawing& drawing, int size);
 
-// Writes the picture's bytes to `destination` whole (or not at all), or to standard
-// output for "-". Throws std::runtime_error naming the file.
-void WritePictureBytes(const std::string& bytes, const std::string& destination);
+// Writes the picture's bytes to `destination` whole (or not at all), as `options` say, or
+// to standard output for "-". Throws std::runtime_error naming the file.
+void WritePictureBytes(const std::string& bytes, const std::string& destination,
+                       const dxf::writer::ReplaceOptions& options = {});
 
-// Writes NAME.png beside the symbol file NAME.sym (of `size` pixels), reading the file
-// back as any reader would. Returns the picture's path; throws std::runtime_error.
-std::string WritePreview(const std::string& symbolFile, int size = kDefaultPictureSize);
+// NAME.png for the symbol file NAME.sym: where its preview goes.
+std::string PreviewFileOf(const std::string& symbolFile);
+
+// Writes the preview of the symbol file (of `size` pixels), reading the file back as any
+// reader would. Returns the picture's path; throws std::runtime_error.
+std::string WritePreview(const std::string& symbolFile, int size = kDefaultPictureSize,
+                         const dxf::writer::ReplaceOptions& options = {});
 
 }  // namespace cli

@@ -68,7 +68,8 @@ void Document::Save() {
   auto previous = std::exchange(drawing_->customProperties, model_->CustomProperties());
   const auto collection = collection_.lock();
   try {
-    WriteDrawingFile(*drawing_, file_, u"Document", collection && collection->ReplaceReadOnly(),
+    WriteDrawingFile(*drawing_, file_, u"Document",
+                     collection ? collection->SaveOptions() : dxf::writer::ReplaceOptions{},
                      prepared_.get());
   } catch (...) {
     drawing_->customProperties = std::move(previous);

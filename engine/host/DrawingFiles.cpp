@@ -23,10 +23,10 @@ void RaiseWriteError(const host::String& what, const std::string& why) {
 }
 
 void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what, bool replaceReadOnly,
+                      const host::String& what, const dxf::writer::ReplaceOptions& options,
                       const dxf::WritePreparation* prepared) {
   try {
-    dxf::WriteFile(drawing, file.native(), replaceReadOnly, prepared);
+    dxf::WriteFile(drawing, file.native(), options, prepared);
   } catch (const dxf::WriteError& error) {
     RaiseWriteError(what, error.what());
   }

@@ -17,11 +17,12 @@ namespace engine {
 dxf::Drawing ReadDrawingFile(const std::filesystem::path& file);
 
 // Writes beside the file and then replaces it, so a failure leaves whatever was there.
-// Only a regular file is replaced, and a read-only one only when `replaceReadOnly`.
+// Only a regular file is replaced, and a read-only one only when `options` say so; the
+// folder is synced unless they say not to.
 // Raises 75 with the writer's reason, after `what` ("Symbol file", ...).
 // `prepared` is what WhyNotWritable worked out for this drawing, or none.
 void WriteDrawingFile(const dxf::Drawing& drawing, const std::filesystem::path& file,
-                      const host::String& what, bool replaceReadOnly = false,
+                      const host::String& what, const dxf::writer::ReplaceOptions& options = {},
                       const dxf::WritePreparation* prepared = nullptr);
 
 // Why the drawing could not be written there, without writing anything: the writer's

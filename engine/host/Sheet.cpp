@@ -63,7 +63,7 @@ void Sheet::WriteSymbolFile(std::int32_t& count, std::vector<host::DrawingObject
   // The reader takes names the writer would refuse; a symbol is written all the same.
   const auto renamed = dxf::ReplaceUnwritableNames(symbol);
   if (!collection) {
-    WriteDrawingFile(symbol, file, u"Symbol file", replaceReadOnly);
+    WriteDrawingFile(symbol, file, u"Symbol file");
   } else {
     // Refused now, as a write would be, so a symbol that could never be published is
     // not staged at all.

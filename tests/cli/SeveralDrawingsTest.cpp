@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -373,5 +374,92 @@ TEST_F(SeveralDrawings, TheProgressLineIsDrawnOnATerminalAndCleared) {
   EXPECT_EQ(plain.err.find("\x1b["), std::string::npos) << plain.err;
   EXPECT_EQ(plain.err.find('\r'), std::string::npos) << plain.err;
 }
+
+// The syncs of one run, from the test build's log: how many of each kind went to each
+// folder under `under` (its subfolders by their relative names; "." for itself). A file
+// is synced before it has a name, so it is counted in the folder it was made in.
+struct Syncs {
+  std::map<std::string, int> folders, files;
+  bool operator==(const Syncs&) const = default;
+};
+
+void PrintTo(const Syncs& syncs, std::ostream* out) {
+  for (const auto& [kind, counts] : {std::pair{"folder", &syncs.folders}, {"file", &syncs.files}})
+    for (const auto& [folder, count] : *counts)
+      *out << kind << ' ' << folder << " x" << count << "; ";
+}
+
+Syncs SyncsUnder(const fs::path& log, const fs::path& under) {
+  Syncs syncs;
+  const fs::path root = fs::canonical(under);
+  for (const auto& line : Lines(fs::exists(log) ? ReadFileBytes(log) : "")) {
+    const auto space = line.find(' ');
+    const bool folder = line.substr(0, space) == "folder";
+    const fs::path path = line.substr(space + 1);
+    const fs::path relative = (folder ? path : path.parent_path()).lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") continue;
+    ++(folder ? syncs.folders : syncs.files)[relative.string()];
+  }
+  return syncs;
+}
+
+struct SyncCase {
+  const char* name;
+  std::vector<std::string> flags;  // after the drawings of two/
+  bool single;                     // two/a/r1.dxf alone, into out/a/resistor.sym
+  std::vector<std::string> written;
+  Syncs syncs;
+};
+
+class FolderSyncs : public SeveralDrawings, public ::testing::WithParamInterface<SyncCase> {};
+
+// The children of a run of several drawings sync each file before it gets its name and
+// leave its folder to the runner, which syncs every folder a file went into once, after
+// them all; a single extraction syncs its own folder.
+TEST_P(FolderSyncs, EachFolderIsSyncedOnceAndEveryFileIsWrittenWhole) {
+  WriteVariant(Lib() / "two/a/r1.dxf", "resistor.dxf", {});
+  WriteVariant(Lib() / "two/a/r2.dxf", "resistor.dxf", {{"\nresistor\n", "\nr2\n"}});
+  WriteVariant(Lib() / "two/b/r3.dxf", "resistor.dxf", {{"\nresistor\n", "\nr3\n"}});
+  fs::create_directories(Out() / "a");
+  const fs::path log = box.Folder() / "syncs.log";
+  std::vector<std::string> arguments{"extract"};
+  if (GetParam().single) {
+    arguments.insert(arguments.end(),
+                     {At("two/a/r1.dxf"), "--batch", "-o", (Out() / "a/resistor.sym").string()});
+  } else {
+    arguments.insert(arguments.end(), {At("two"), "--out-dir", Out().string(), "--jobs", "3"});
+  }
+  arguments.insert(arguments.end(), GetParam().flags.begin(), GetParam().flags.end());
+  const auto run = RunProgram(
+      LIMNER_FAULTY_CLI_PATH, arguments,
+      {"LIMNER_REGISTRY=" + box.Registry().string(), "LIMNER_TEST_SYNC_LOG=" + log.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(SymbolFiles(Out()), GetParam().written);
+  for (const auto& file : GetParam().written) {
+    const std::string bytes = ReadFileBytes(Out() / file);
+    if (file.ends_with(".sym")) {
+      EXPECT_TRUE(bytes.ends_with("\n  0\nEOF\n")) << file;
+    } else {
+      EXPECT_TRUE(bytes.starts_with("\x89PNG")) << file;
+    }
+  }
+  EXPECT_EQ(SyncsUnder(log, Out()), GetParam().syncs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderSyncs,
+    ::testing::Values(SyncCase{"Several",
+                               {},
+                               false,
+                               {"a/r2.sym", "a/resistor.sym", "b/r3.sym"},
+                               {{{"a", 1}, {"b", 1}}, {{"a", 2}, {"b", 1}}}},
+                      SyncCase{"SeveralWithPreviews",
+                               {"--preview"},
+                               false,
+                               {"a/r2.png", "a/r2.sym", "a/resistor.png", "a/resistor.sym",
+                                "b/r3.png", "b/r3.sym"},
+                               {{{"a", 1}, {"b", 1}}, {{"a", 4}, {"b", 2}}}},
+                      SyncCase{"Single", {}, true, {"a/resistor.sym"}, {{{"a", 1}}, {{"a", 1}}}}),
+    test_support::ByName());
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include "engine/dxf/DxfWriter.h"
 
@@ -22,6 +24,11 @@ namespace fs = std::filesystem;
 }
 
 std::string Reason(int error) { return std::strerror(error); }
+
+// The folder a file is made and renamed in.
+fs::path FolderOf(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : ".";
+}
 
 // What stands at the path once its links are followed.
 struct Target {
@@ -68,7 +75,7 @@ std::optional<std::string> Resolve(const std::string& path, const ReplaceOptions
     return Reason(errno);
   }
   // The new file is made in the folder and renamed there, so the folder decides first.
-  const fs::path folder = target.file.has_parent_path() ? target.file.parent_path() : ".";
+  const fs::path folder = FolderOf(target.file);
   struct stat folderInfo {};
   if (stat(folder.c_str(), &folderInfo) != 0) {
     // Said as the person would check it: the folder is what is missing, not the file.
@@ -165,8 +172,7 @@ void ReplaceFile(const std::string& path, const ReplaceOptions& options,
   // The first failure is kept and reported once the contents are all made; see the
   // header for why it does not stop them.
   int error = 0;
-  const fs::path folderPath = target.file.has_parent_path() ? target.file.parent_path() : ".";
-  Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor folder(open(FolderOf(target.file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) error = errno;
   const std::string targetLeaf = target.file.filename().string();
 
@@ -239,7 +245,29 @@ void ReplaceFile(const std::string& path, const ReplaceOptions& options,
   cleanup.armed = false;
   // The file is in place already; a folder that cannot be synced (some file systems
   // refuse) does not make the write a failure.
-  fsync(folder.get());
+  if (options.syncFolder) fsync(folder.get());
+}
+
+void SyncFoldersOf(const std::vector<std::string>& files) {
+  std::set<fs::path> folders;
+  for (const auto& path : files) {
+    fs::path file = path;
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      std::error_code error;
+      fs::path target = fs::canonical(path, error);
+      if (!error) file = std::move(target);
+    }
+    folders.insert(FolderOf(file));
+  }
+  // Two spellings of one folder (through a linked folder, say) are synced once.
+  std::set<std::pair<dev_t, ino_t>> synced;
+  for (const auto& path : folders) {
+    const Descriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (folder.get() < 0 || fstat(folder.get(), &info) != 0) continue;
+    if (synced.emplace(info.st_dev, info.st_ino).second) fsync(folder.get());
+  }
 }
 
 }  // namespace dxf::writer

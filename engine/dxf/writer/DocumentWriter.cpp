@@ -127,9 +127,13 @@ std::shared_ptr<const WritePreparation> CheckWritable(const Drawing& drawing) {
 
 void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly,
                const WritePreparation* prepared) {
+  WriteFile(drawing, path, writer::ReplaceOptions{.replaceReadOnly = replaceReadOnly}, prepared);
+}
+
+void WriteFile(const Drawing& drawing, const std::string& path,
+               const writer::ReplaceOptions& options, const WritePreparation* prepared) {
   // Refused before the work of encoding, with the same message the write would give.
-  if (auto refused =
-          path.empty() ? std::nullopt : writer::WhyNotReplaceable(path, {replaceReadOnly})) {
+  if (auto refused = path.empty() ? std::nullopt : writer::WhyNotReplaceable(path, options)) {
     throw WriteError("cannot write " + path + ": " + *refused);
   }
   if (path.empty()) {
@@ -141,7 +145,7 @@ void WriteFile(const Drawing& drawing, const std::string& path, bool replaceRead
     }
     writer::ReplaceFile(path, std::string_view());
   }
-  writer::ReplaceFile(path, {replaceReadOnly}, [&](const writer::FileWrite& write) {
+  writer::ReplaceFile(path, options, [&](const writer::FileWrite& write) {
     try {
       writer::TagWriter out(write);
       if (prepared) {

@@ -74,6 +74,14 @@ class DocumentCollection : public host::IDocuments,
   // Whether saving may replace a read-only file (the user asked to force it).
   bool ReplaceReadOnly() const { return replaceReadOnly_; }
   void SetReplaceReadOnly(bool value) { replaceReadOnly_ = value; }
+  // Whether saving syncs the folder of the file; off when the program syncs the folders
+  // of many drawings' files itself, once each, after them all.
+  bool SyncFolder() const { return syncFolder_; }
+  void SetSyncFolder(bool value) { syncFolder_ = value; }
+  // How saving replaces a file, as the two above say.
+  dxf::writer::ReplaceOptions SaveOptions() const {
+    return {.replaceReadOnly = replaceReadOnly_, .syncFolder = syncFolder_};
+  }
 
  private:
   std::shared_ptr<Document> Find(const std::filesystem::path& file) const;
@@ -86,6 +94,7 @@ class DocumentCollection : public host::IDocuments,
   std::vector<Publication> publications_;
   bool replaceReadOnly_ = false;
   bool keepClosed_ = false;
+  bool syncFolder_ = true;
   std::shared_ptr<Document> active_;
 };
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/dxf/DxfModel.h"
+#include "engine/dxf/writer/AtomicFile.h"
 
 namespace dxf {
 
@@ -55,6 +56,10 @@ class WritePreparation;
 // `prepared`, when given, is CheckWritable's for this drawing.
 void WriteFile(const Drawing& drawing, const std::string& path, bool replaceReadOnly = false,
                const WritePreparation* prepared = nullptr);
+// As above, with `options` saying whether a read-only file may be replaced and whether
+// the folder is synced.
+void WriteFile(const Drawing& drawing, const std::string& path,
+               const writer::ReplaceOptions& options, const WritePreparation* prepared = nullptr);
 
 // The file's text, as WriteFile would write it.
 std::string WriteString(const Drawing& drawing);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dxf::writer {
 
@@ -11,6 +12,11 @@ struct ReplaceOptions {
   // A file whose mode gives no write permission is refused unless this is set, for
   // root too: root may write anything, but a read-only file says "leave me".
   bool replaceReadOnly = false;
+  // Off, the folder is left unsynced once the new name is in place, for a caller that
+  // writes many files into a few folders and syncs each of them once, after them all
+  // (SyncFoldersOf). The file itself is synced before it gets its name either way, so
+  // the name never points at a part of it.
+  bool syncFolder = true;
 };
 
 // Why `path` cannot be given new contents, or nothing when it can. Only a regular
@@ -26,13 +32,14 @@ std::optional<std::string> WhyNotReplaceable(const std::string& path,
 // new ones, never a part, and no temporary file outlives the call even when the
 // process is killed: the contents go to an unnamed file in the same folder (same file
 // system, so the rename cannot cross one), are synced, get a name only at the last
-// moment, and that name is renamed over `path`; the folder is synced so the rename
-// itself survives a crash. Where unnamed files are not offered, a named temporary
-// (created exclusively) takes their place. Two writers of one path never mix: the last
-// rename wins, whole. A new file gets the mode a plain create would give (0666 less
-// the umask); an existing one keeps its mode, and its owner and group where the
-// process may set them. Refuses what WhyNotReplaceable refuses. On any failure nothing
-// is changed and WriteError reads "cannot write PATH: REASON".
+// moment, and that name is renamed over `path`; the folder is synced (unless
+// `syncFolder` is off) so the rename itself survives a crash. Where unnamed files are
+// not offered, a named temporary (created exclusively) takes their place. Two writers
+// of one path never mix: the last rename wins, whole. A new file gets the mode a plain
+// create would give (0666 less the umask); an existing one keeps its mode, and its
+// owner and group where the process may set them. Refuses what WhyNotReplaceable
+// refuses. On any failure nothing is changed and WriteError reads "cannot write PATH:
+// REASON".
 void ReplaceFile(const std::string& path, std::string_view contents,
                  const ReplaceOptions& options = {});
 
@@ -47,5 +54,11 @@ using FileWrite = std::function<void(std::string_view)>;
 // unchanged, with `path` left as it was.
 void ReplaceFile(const std::string& path, const ReplaceOptions& options,
                  const std::function<void(const FileWrite& write)>& produce);
+
+// Syncs, once each, the folders that ReplaceFile put these files into (a symbolic link
+// followed as it follows it), so that their names survive a crash. A folder that cannot
+// be opened or synced is passed over, as ReplaceFile passes it over: some file systems
+// refuse to sync a folder.
+void SyncFoldersOf(const std::vector<std::string>& files);
 
 }  // namespace dxf::writer
