@@ -154,7 +154,8 @@ std::string HumanReportLine(const engine::ErrorReport& report,
 void KeepUntilExit(const engine::Host& host, const std::shared_ptr<engine::Document>& document) {
   static auto* const kept = new std::vector<std::shared_ptr<const void>>();
   kept->push_back(document);
-  for (const auto* documents : {&host.Documents()->Items(), &host.Documents()->StagedItems()})
+  const auto& all = *host.Documents();
+  for (const auto* documents : {&all.Items(), &all.StagedItems(), &all.ClosedItems()})
     kept->insert(kept->end(), documents->begin(), documents->end());
 }
 
@@ -226,6 +227,7 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
 
   engine::Host host;
   host.Documents()->SetReplaceReadOnly(job.replaceReadOnly);
+  host.Documents()->SetKeepClosed(job.keepUntilExit);
   host.Documents()->SetSyncFolder(job.syncFolder);
   // Everything the reporter would print is said as a fact, in the order it happened.
   host.Reporter().Output(nullptr);

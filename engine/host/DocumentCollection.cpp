@@ -79,8 +79,15 @@ void DocumentCollection::Activate(std::shared_ptr<Document> document) {
 
 void DocumentCollection::Remove(const Document* document) {
   if (active_.get() == document) active_.reset();
-  std::erase_if(documents_, [&](const auto& open) { return open.get() == document; });
-  std::erase_if(staged_, [&](const auto& staged) { return staged.get() == document; });
+  const auto is = [&](const auto& held) { return held.get() == document; };
+  if (keepClosed_) {
+    for (const auto* held : {&documents_, &staged_}) {
+      const auto found = std::find_if(held->begin(), held->end(), is);
+      if (found != held->end()) closed_.push_back(*found);
+    }
+  }
+  std::erase_if(documents_, is);
+  std::erase_if(staged_, is);
 }
 
 void DocumentCollection::Stage(const std::filesystem::path& file, dxf::Drawing drawing,

@@ -117,6 +117,30 @@ TEST_F(DocumentsTest, CloseWithoutSavingLeavesTheFileAsItWas) {
   EXPECT_EQ(again->Properties()->Get(u"SymbolKind"), host::String(u"2"));
 }
 
+TEST_F(DocumentsTest, AClosedDocumentKeptUntilTheEndIsNoLongerOpen) {
+  const auto file = WriteSymbol(folder_ / "symbol.sym");
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    host_.Documents()->SetKeepClosed(keep);
+    std::weak_ptr<host::IDocument> closed;
+    {
+      auto document = Open(file);
+      ASSERT_NE(document, nullptr);
+      closed = document;
+      document->Properties()->Set(u"SymbolKind", u"5");
+      document->Close(host::kFalse);
+    }
+    EXPECT_EQ(closed.expired(), !keep);
+    EXPECT_EQ(documents_->Count(), 0);
+    // Kept or not, it is closed: opening the file reads it anew.
+    auto again = Open(file);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, closed.lock());
+    EXPECT_EQ(again->Properties()->Get(u"SymbolKind"), host::String(u"2"));
+    again->Close(host::kFalse);
+  }
+}
+
 TEST_F(DocumentsTest, CloseWithSavingStoresThePropertiesAndKeepsTheRest) {
   const auto file = WriteSymbol(folder_ / "symbol.sym");
   const dxf::Drawing before = dxf::ReadFile(file.string());

@@ -66,6 +66,11 @@ class DocumentCollection : public host::IDocuments,
   void RecordRefusal(const std::filesystem::path& file, host::String why);
   void RecordPublished(const std::filesystem::path& file);
 
+  // Whether a document that closes is kept, not freed, as long as the collection: a
+  // run that ends soon after need not spend its time taking a large drawing apart.
+  void SetKeepClosed(bool value) { keepClosed_ = value; }
+  const std::vector<std::shared_ptr<Document>>& ClosedItems() const { return closed_; }
+
   // Whether saving may replace a read-only file (the user asked to force it).
   bool ReplaceReadOnly() const { return replaceReadOnly_; }
   void SetReplaceReadOnly(bool value) { replaceReadOnly_ = value; }
@@ -85,8 +90,10 @@ class DocumentCollection : public host::IDocuments,
 
   std::vector<std::shared_ptr<Document>> documents_;
   std::vector<std::shared_ptr<Document>> staged_;
+  std::vector<std::shared_ptr<Document>> closed_;
   std::vector<Publication> publications_;
   bool replaceReadOnly_ = false;
+  bool keepClosed_ = false;
   bool syncFolder_ = true;
   std::shared_ptr<Document> active_;
 };
