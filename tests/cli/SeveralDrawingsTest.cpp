@@ -415,7 +415,8 @@ class FolderSyncs : public SeveralDrawings, public ::testing::WithParamInterface
 
 // The children of a run of several drawings sync each file before it gets its name and
 // leave its folder to the runner, which syncs every folder a file went into once, after
-// them all; a single extraction syncs its own folder.
+// them all, and the folders above them up to --out-dir (b/ is made by the run, so out/
+// names it); a single extraction syncs its own folder.
 TEST_P(FolderSyncs, EachFolderIsSyncedOnceAndEveryFileIsWrittenWhole) {
   WriteVariant(Lib() / "two/a/r1.dxf", "resistor.dxf", {});
   WriteVariant(Lib() / "two/a/r2.dxf", "resistor.dxf", {{"\nresistor\n", "\nr2\n"}});
@@ -452,13 +453,13 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                false,
                                {"a/r2.sym", "a/resistor.sym", "b/r3.sym"},
-                               {{{"a", 1}, {"b", 1}}, {{"a", 2}, {"b", 1}}}},
+                               {{{".", 1}, {"a", 1}, {"b", 1}}, {{"a", 2}, {"b", 1}}}},
                       SyncCase{"SeveralWithPreviews",
                                {"--preview"},
                                false,
                                {"a/r2.png", "a/r2.sym", "a/resistor.png", "a/resistor.sym",
                                 "b/r3.png", "b/r3.sym"},
-                               {{{"a", 1}, {"b", 1}}, {{"a", 4}, {"b", 2}}}},
+                               {{{".", 1}, {"a", 1}, {"b", 1}}, {{"a", 4}, {"b", 2}}}},
                       SyncCase{"Single", {}, true, {"a/resistor.sym"}, {{{"a", 1}}, {{"a", 1}}}}),
     test_support::ByName());
 
