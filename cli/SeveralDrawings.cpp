@@ -175,27 +175,19 @@ class Run {
 
   // The children left the folders they wrote into unsynced; syncing each of them once
   // here, before the run says what it wrote, makes all of that as durable as a single
-  // extraction makes its file.
-  // Under --out-dir the children also made the subfolders they wrote into: each folder
-  // from the output's up to --out-dir is named in the one above it, which is synced too.
+  // extraction makes its file. Under --out-dir they also made the subfolders they wrote
+  // into, and the folder that names each of those is synced too.
   void SyncWrittenFolders() const {
     std::vector<std::string> files;
-    fs::path top = fs::path(options_.outDir).lexically_normal();
-    if (!top.empty() && !top.has_filename() && top.has_relative_path()) top = top.parent_path();
-    for (const auto& outcome : outcomes_) {
+    for (std::size_t i = 0; i < outcomes_.size(); ++i) {
+      const auto& outcome = outcomes_[i];
       if (!outcome || outcome->status != Status::Written || !outcome->output) continue;
       files.push_back(*outcome->output);
       if (options_.preview) files.push_back(PreviewFileOf(*outcome->output));
-      if (top.empty()) continue;
-      const fs::path relative =
-          fs::path(*outcome->output).parent_path().lexically_normal().lexically_relative(top);
-      if (relative.empty() || *relative.begin() == "..") continue;
-      fs::path folder = top;
-      for (const auto& part : relative) {
-        if (part == ".") continue;
-        folder /= part;
-        files.push_back(folder.string());
-      }
+      if (options_.outDir.empty()) continue;
+      // Each subfolder in place of a file: what is synced is the folder it is in.
+      fs::path folder = options_.outDir;
+      for (const auto& part : drawings_[i].subfolder) files.push_back((folder /= part).string());
     }
     dxf::writer::SyncFoldersOf(files);
   }

@@ -1,10 +1,9 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
 #include "engine/dxf/DxfWriter.h"
+#include "engine/dxf/Threads.h"
 #include "engine/dxf/writer/AtomicFile.h"
 #include "engine/dxf/writer/BlocksSection.h"
 #include "engine/dxf/writer/DrawingCheck.h"
@@ -47,33 +46,26 @@ WritePreparation Prepare(const Drawing& drawing) {
   // On a large drawing the extents are measured on other threads while this one
   // collects the table contents in order: each only reads the drawing. The failure
   // reported is the one collecting first and measuring after would have met.
-  std::thread beside;
-  std::exception_ptr extentsFailure;
-  if (ModelSpaceSize(drawing) >= kLeastEntitiesBeside) {
+  std::exception_ptr failures[2];
+  auto prepare = [&](std::size_t part) {
     try {
-      beside = std::thread([&] {
-        try {
-          prepared.extents = DrawingExtents(drawing);
-        } catch (...) {
-          extentsFailure = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: measured after, on this one.
+      if (part == 0) {
+        prepared.contents = CollectTableContents(drawing);
+      } else {
+        prepared.extents = DrawingExtents(drawing);
+      }
+    } catch (...) {
+      failures[part] = std::current_exception();
     }
-  }
-  try {
-    prepared.contents = CollectTableContents(drawing);
-  } catch (...) {
-    if (beside.joinable()) beside.join();
-    throw;
-  }
-  if (beside.joinable()) {
-    beside.join();
-    if (extentsFailure) std::rethrow_exception(extentsFailure);
+  };
+  if (ModelSpaceSize(drawing) >= kLeastEntitiesBeside) {
+    RunInParts(2, prepare);
   } else {
-    prepared.extents = DrawingExtents(drawing);
+    prepare(0);
+    if (!failures[0]) prepare(1);
   }
+  for (const auto& failure : failures)
+    if (failure) std::rethrow_exception(failure);
   return prepared;
 }
 

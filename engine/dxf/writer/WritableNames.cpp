@@ -11,6 +11,7 @@
 #include "engine/dxf/Threads.h"
 #include "engine/dxf/writer/Names.h"
 #include "engine/dxf/writer/TextValues.h"
+#include "engine/dxf/writer/Traversal.h"
 
 namespace dxf {
 namespace {
@@ -133,17 +134,13 @@ struct Renamings {
 };
 
 // Which names VisitNames visits: the tables' and blocks' (with their entities) or
-// not, and those of the model-space entities from `begin` to `end`, counting the
-// drawing's own entities first and then its moved ones.
+// not, and those of the model-space entities (writer::ModelSpaceSource) from `begin`
+// to `end`.
 struct NamesVisited {
   bool tables = true;
   std::size_t begin = 0;
   std::size_t end = static_cast<std::size_t>(-1);
 };
-
-std::size_t ModelSpaceEntities(const Drawing& drawing) {
-  return drawing.entities.size() + (drawing.moved ? drawing.moved->size() : 0);
-}
 
 // Visits names of the drawing with the renaming of their table; `action` either
 // records the name or replaces it.
@@ -195,13 +192,12 @@ void VisitNames(Drawing& drawing, Renamings& r, Action&& action, NamesVisited vi
       for (Entity& e : block.entities) entity(e);
     }
   }
-  const std::size_t own = drawing.entities.size();
-  const std::size_t end = std::min(visited.end, ModelSpaceEntities(drawing));
+  const std::size_t end = std::min(visited.end, writer::ModelSpaceSize(drawing));
   for (std::size_t i = visited.begin; i < end; ++i) {
-    if (i < own) {
-      entity(drawing.entities[i]);
+    if (drawing.moved) {
+      entity(drawing.moved->Source(i));
     } else {
-      entity(drawing.moved->Source(i - own));
+      entity(drawing.entities[i]);
     }
   }
 }
@@ -224,7 +220,7 @@ constexpr std::size_t kLeastNamesPart = 16384;
 // depends on no order, so a large model space is seen in parts side by side, each into
 // renamings of its own that are added up after.
 bool SeeNames(Drawing& drawing, Renamings& renamings) {
-  const std::size_t count = ModelSpaceEntities(drawing);
+  const std::size_t count = writer::ModelSpaceSize(drawing);
   const std::size_t parts =
       std::clamp<std::size_t>(count / kLeastNamesPart, 1, std::max(1u, ThreadsToUse()));
   NameSeer seer{renamings};

@@ -76,9 +76,8 @@ class DocumentCollection : public host::IDocuments,
   void SetReplaceReadOnly(bool value) { replaceReadOnly_ = value; }
   // Whether saving syncs the folder of the file; off when the program syncs the folders
   // of many drawings' files itself, once each, after them all.
-  bool SyncFolder() const { return syncFolder_; }
   void SetSyncFolder(bool value) { syncFolder_ = value; }
-  // How saving replaces a file, as the two above say.
+  // How saving replaces a file, as the two settings above say.
   dxf::writer::ReplaceOptions SaveOptions() const {
     return {.replaceReadOnly = replaceReadOnly_, .syncFolder = syncFolder_};
   }
