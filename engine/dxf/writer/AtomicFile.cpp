@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -123,6 +124,9 @@ bool WriteAll(int fd, std::string_view contents) {
   }
   return true;
 }
+
+std::mutex keptOpenMutex;
+std::vector<int> keptOpen;
 
 std::string TemporaryLeaf(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
@@ -264,15 +268,28 @@ void ReplaceFile(const std::string& path, const ReplaceOptions& options,
     if (error == 0 && leaf.empty()) error = EEXIST;
   }
   if (close(file.Release()) != 0 && error == 0) error = errno;
+  // Opened only to be held: the rename then drops a name, not the file.
+  Descriptor replaced(error == 0 && !linkedInPlace && target.exists && options.keepReplacedOpen
+                          ? open(target.file.c_str(), O_PATH | O_CLOEXEC)
+                          : -1);
   if (error == 0 && !linkedInPlace &&
       renameat(folder.get(), leaf.c_str(), folder.get(), targetLeaf.c_str()) != 0) {
     error = errno;
   }
   if (error != 0) Fail(path, Reason(error));
+  if (replaced.get() >= 0) {
+    const std::lock_guard lock(keptOpenMutex);
+    keptOpen.push_back(replaced.Release());
+  }
   cleanup.armed = false;
   // The file is in place already; a folder that cannot be synced (some file systems
   // refuse) does not make the write a failure.
   if (options.syncFolder) fsync(folder.get());
+}
+
+std::vector<int> ReplacedFilesKeptOpen() {
+  const std::lock_guard lock(keptOpenMutex);
+  return keptOpen;
 }
 
 void SyncFoldersOf(const std::vector<std::string>& files) {
