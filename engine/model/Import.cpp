@@ -10,28 +10,27 @@ namespace {
 
 void AddObjectsOf(const std::shared_ptr<const dxf::Drawing>& shared, Model& model) {
   const dxf::Drawing& drawing = *shared;
-  std::vector<host::DrawingObjectPtr> objects;
-  objects.reserve(drawing.entities.size());
-  // Grown by doubling, the model's own list would keep up to twice the room it needs
-  // (a quarter more on the bench drawing), and hold both sizes while it moves.
-  auto& top = model.MutableObjects();
-  top.reserve(top.size() + drawing.entities.size());
-  for (const auto& entity : drawing.entities) {
-    // Shares the drawing's ownership, pointing at its entity.
-    objects.push_back(model.AddEntity(std::shared_ptr<const dxf::Entity>(shared, &entity)));
-  }
+  const std::size_t first = model.Objects().size();
+  model.AddEntities(std::shared_ptr<const std::vector<dxf::Entity>>(shared, &drawing.entities));
+  if (drawing.groups.empty()) return;
 
   // An object is a member of one group: the first GROUP that names it keeps it, so
-  // a walk of the drawing meets every entity once.
-  std::vector<bool> claimed(objects.size(), false);
-  for (const auto& group : drawing.groups) {
-    std::vector<host::DrawingObjectPtr> members;
-    for (std::size_t index : group.members) {
-      if (index >= objects.size() || claimed[index]) continue;
+  // a walk of the drawing meets every entity once. Entity i made the object at
+  // first + i; every group's members are found before the first group is made,
+  // which takes its members out of the list.
+  const auto& top = model.Objects();
+  const std::size_t count = drawing.entities.size();
+  std::vector<bool> claimed(count, false);
+  std::vector<std::vector<host::DrawingObjectPtr>> members(drawing.groups.size());
+  for (std::size_t g = 0; g < drawing.groups.size(); ++g) {
+    for (std::size_t index : drawing.groups[g].members) {
+      if (index >= count || claimed[index]) continue;
       claimed[index] = true;
-      members.push_back(objects[index]);
+      members[g].push_back(top[first + index]);
     }
-    model.AddGroup(members, group.name);
+  }
+  for (std::size_t g = 0; g < drawing.groups.size(); ++g) {
+    model.AddGroup(members[g], drawing.groups[g].name);
   }
 }
 

@@ -150,6 +150,20 @@ host::DrawingObjectPtr Model::AddEntity(std::shared_ptr<const dxf::Entity> entit
   return object;
 }
 
+void Model::AddEntities(const std::shared_ptr<const std::vector<dxf::Entity>>& entities) {
+  MakeDeferredObjects();
+  // Grown by doubling, the list would keep up to twice the room it needs (a quarter
+  // more on a large drawing), and hold both sizes while it moves.
+  objects_.reserve(objects_.size() + entities->size());
+  const std::weak_ptr<Model> self = weak_from_this();
+  for (const auto& entity : *entities) {
+    // Shares the owner of the list, pointing at its entity.
+    auto object = MakeObject(self, std::shared_ptr<const dxf::Entity>(entities, &entity));
+    object->PlaceAtTop();
+    objects_.push_back(std::move(object));
+  }
+}
+
 host::DrawingObjectPtr Model::AddGroup(const std::vector<host::DrawingObjectPtr>& members,
                                        std::string name) {
   MakeDeferredObjects();

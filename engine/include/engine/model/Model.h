@@ -61,6 +61,9 @@ class Model : public std::enable_shared_from_this<Model> {
   // The same for an entity the object may share (see EntityObject); it must not change
   // while the object lives.
   host::DrawingObjectPtr AddEntity(std::shared_ptr<const dxf::Entity> entity);
+  // AddEntity for each of the entities in turn, each object sharing its entity; the
+  // objects are not handed back, only appended.
+  void AddEntities(const std::shared_ptr<const std::vector<dxf::Entity>>& entities);
   // Makes a group of top-level objects of this drawing, members in the order given.
   // They leave the top level, and the group stands where the one of them that came
   // first in the drawing stood (at the end for no members). Raises 5 for an object
