@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Surface.h"
+#include "cli/TeardownHolder.h"
 #include "cli/UserLocale.h"
 
 int main(int argc, char** argv) {
@@ -48,7 +49,10 @@ int main(int argc, char** argv) {
   }
   try {
     for (auto& command : commands) {
-      if (const int code = command.run(); code >= 0) return code;
+      if (const int code = command.run(); code >= 0) {
+        cli::LeaveTeardownBehind();
+        return code;
+      }
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "limner: %s\n", error.what());

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -91,6 +92,27 @@ std::optional<std::string> Resolve(const std::string& path, const ReplaceOptions
   return std::nullopt;
 }
 
+// The disk is set writing each stretch of a large file as soon as it is in the page
+// cache, so that the sync at the end waits for the last stretch only, not the whole file.
+constexpr off_t kWritebackStretch = 4 << 20;
+
+class EarlyWriteback {
+ public:
+  explicit EarlyWriteback(int fd) : fd_(fd) {}
+  void Written(std::size_t bytes) {
+    written_ += static_cast<off_t>(bytes);
+    if (written_ - started_ < kWritebackStretch) return;
+    // Only a hint: where the file system cannot take it, the sync does all the work.
+    (void)sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+  }
+
+ private:
+  int fd_;
+  off_t written_ = 0;
+  off_t started_ = 0;  // where the stretch not yet set writing begins
+};
+
 bool WriteAll(int fd, std::string_view contents) {
   while (!contents.empty()) {
     ssize_t written = write(fd, contents.data(), contents.size());
@@ -102,6 +124,9 @@ bool WriteAll(int fd, std::string_view contents) {
   }
   return true;
 }
+
+std::mutex keptOpenMutex;
+std::vector<int> keptOpen;
 
 std::string TemporaryLeaf(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
@@ -214,8 +239,14 @@ void ReplaceFile(const std::string& path, const ReplaceOptions& options,
     }
     if (fchmod(file.get(), target.info.st_mode & 07777) != 0) error = errno;
   }
+  EarlyWriteback writeback(file.get());
   produce([&](std::string_view contents) {
-    if (error == 0 && !WriteAll(file.get(), contents)) error = errno;
+    if (error != 0) return;
+    if (!WriteAll(file.get(), contents)) {
+      error = errno;
+      return;
+    }
+    writeback.Written(contents.size());
   });
   if (error != 0) Fail(path, Reason(error));
   if (fsync(file.get()) != 0) error = errno;
@@ -237,15 +268,28 @@ void ReplaceFile(const std::string& path, const ReplaceOptions& options,
     if (error == 0 && leaf.empty()) error = EEXIST;
   }
   if (close(file.Release()) != 0 && error == 0) error = errno;
+  // Opened only to be held: the rename then drops a name, not the file.
+  Descriptor replaced(error == 0 && !linkedInPlace && target.exists && options.keepReplacedOpen
+                          ? open(target.file.c_str(), O_PATH | O_CLOEXEC)
+                          : -1);
   if (error == 0 && !linkedInPlace &&
       renameat(folder.get(), leaf.c_str(), folder.get(), targetLeaf.c_str()) != 0) {
     error = errno;
   }
   if (error != 0) Fail(path, Reason(error));
+  if (replaced.get() >= 0) {
+    const std::lock_guard lock(keptOpenMutex);
+    keptOpen.push_back(replaced.Release());
+  }
   cleanup.armed = false;
   // The file is in place already; a folder that cannot be synced (some file systems
   // refuse) does not make the write a failure.
   if (options.syncFolder) fsync(folder.get());
+}
+
+std::vector<int> ReplacedFilesKeptOpen() {
+  const std::lock_guard lock(keptOpenMutex);
+  return keptOpen;
 }
 
 void SyncFoldersOf(const std::vector<std::string>& files) {

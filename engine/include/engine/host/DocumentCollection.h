@@ -68,6 +68,7 @@ class DocumentCollection : public host::IDocuments,
 
   // Whether a document that closes is kept, not freed, as long as the collection: a
   // run that ends soon after need not spend its time taking a large drawing apart.
+  // Such a run keeps the files its saves replace open too (see SaveOptions).
   void SetKeepClosed(bool value) { keepClosed_ = value; }
   const std::vector<std::shared_ptr<Document>>& ClosedItems() const { return closed_; }
 
@@ -77,9 +78,11 @@ class DocumentCollection : public host::IDocuments,
   // Whether saving syncs the folder of the file; off when the program syncs the folders
   // of many drawings' files itself, once each, after them all.
   void SetSyncFolder(bool value) { syncFolder_ = value; }
-  // How saving replaces a file, as the two settings above say.
+  // How saving replaces a file, as the settings above say.
   dxf::writer::ReplaceOptions SaveOptions() const {
-    return {.replaceReadOnly = replaceReadOnly_, .syncFolder = syncFolder_};
+    return {.replaceReadOnly = replaceReadOnly_,
+            .syncFolder = syncFolder_,
+            .keepReplacedOpen = keepClosed_};
   }
 
  private:

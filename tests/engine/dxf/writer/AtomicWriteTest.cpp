@@ -335,6 +335,35 @@ TEST(AtomicWrite, AReadOnlyFileIsReplacedWhenAskedAndKeepsItsMode) {
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"kept.sym"});
 }
 
+// Kept open, the replaced file is the old one, no longer named: its room is freed only
+// when the descriptor closes. Nothing is kept unless asked, nor for a file that is new.
+TEST(AtomicWrite, TheReplacedFileIsKeptOpenOnlyWhenAsked) {
+  struct Case {
+    bool asked;
+    bool existed;
+  };
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(testing::Message() << "asked " << c.asked << ", existed " << c.existed);
+    TempFolder folder;
+    const fs::path file = folder.File("held.sym");
+    if (c.existed) WriteBytes(file, kOldBytes);
+    const auto before = dxf::writer::ReplacedFilesKeptOpen();
+    dxf::writer::ReplaceFile(file.string(), "new bytes", {.keepReplacedOpen = c.asked});
+    const auto after = dxf::writer::ReplacedFilesKeptOpen();
+    EXPECT_EQ(ReadBytes(file), "new bytes");
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"held.sym"});
+    if (!(c.asked && c.existed)) {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    ASSERT_EQ(after.size(), before.size() + 1);
+    struct stat held {};
+    ASSERT_EQ(fstat(after.back(), &held), 0);
+    EXPECT_EQ(held.st_nlink, 0u);
+    EXPECT_EQ(held.st_size, static_cast<off_t>(kOldBytes.size()));
+  }
+}
+
 // Root may give a file away, so a replaced file keeps the owner and group it had.
 TEST(AtomicWrite, AReplacedFileKeepsItsOwner) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another owner";

@@ -17,6 +17,10 @@ struct ReplaceOptions {
   // (SyncFoldersOf). The file itself is synced before it gets its name either way, so
   // the name never points at a part of it.
   bool syncFolder = true;
+  // On, the file that was replaced stays open (ReplacedFilesKeptOpen) instead of being
+  // freed by the rename: freeing a large file's room takes the file system
+  // milliseconds, which a program that ends right after can leave to its end.
+  bool keepReplacedOpen = false;
 };
 
 // Why `path` cannot be given new contents, or nothing when it can. Only a regular
@@ -54,6 +58,10 @@ using FileWrite = std::function<void(std::string_view)>;
 // unchanged, with `path` left as it was.
 void ReplaceFile(const std::string& path, const ReplaceOptions& options,
                  const std::function<void(const FileWrite& write)>& produce);
+
+// The descriptors of the files replaced with `keepReplacedOpen`, in the order they were
+// replaced. Closing the last descriptor of one frees its room.
+std::vector<int> ReplacedFilesKeptOpen();
 
 // Syncs, once each, the folders that ReplaceFile put these files into (a symbolic link
 // followed as it follows it), so that their names survive a crash. A folder that cannot
