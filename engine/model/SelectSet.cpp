@@ -13,7 +13,19 @@ class SelectSet::Enumerator : public host::ISelectSetEnumerator {
   explicit Enumerator(std::shared_ptr<SelectSet> set) : set_(std::move(set)) {}
   host::DrawingObjectPtr Next() override {
     set_->Check(u"Next");
-    return set_->After(position_, hint_);
+    const host::DrawingObjectPtr* next = set_->After(position_, hint_);
+    return next != nullptr ? *next : nullptr;
+  }
+  // The set holds the reference: the walk hands out its object, without touching the
+  // count for every step.
+  host::IDrawingObject* NextBorrowed(host::DrawingObjectPtr& /*held*/) override {
+    set_->Check(u"Next");
+    const host::DrawingObjectPtr* next = set_->After(position_, hint_);
+    return next != nullptr ? next->get() : nullptr;
+  }
+  host::DrawingObjectPtr Share(const host::DrawingObjectPtr& /*held*/) override {
+    const host::DrawingObjectPtr* last = set_->At(position_, hint_);
+    return last != nullptr ? *last : nullptr;
   }
 
  private:
@@ -192,7 +204,7 @@ std::vector<host::DrawingObjectPtr> SelectSet::Items() {
 // meanwhile, so its memory is there when the walk comes to it.
 constexpr std::size_t kFetchAhead = 8;
 
-host::DrawingObjectPtr SelectSet::After(std::uint64_t& sequence, std::size_t& hint) const {
+const host::DrawingObjectPtr* SelectSet::After(std::uint64_t& sequence, std::size_t& hint) const {
   if (view_ != nullptr) {
     // Object i of a view stands under sequence viewBase_ + i: the place is worked out.
     std::size_t at = 0;
@@ -206,7 +218,7 @@ host::DrawingObjectPtr SelectSet::After(std::uint64_t& sequence, std::size_t& hi
     sequence = viewBase_ + at;
     hint = at + 1;
     if (at + kFetchAhead < viewCount_) __builtin_prefetch((*view_)[at + kFetchAhead].get());
-    return (*view_)[at];
+    return &(*view_)[at];
   }
   // A walk that nothing disturbed finds its next entry right where the last one left
   // off; any other is searched for.
@@ -228,7 +240,22 @@ host::DrawingObjectPtr SelectSet::After(std::uint64_t& sequence, std::size_t& hi
   sequence = next.sequence;
   hint = at + 1;
   if (at + kFetchAhead < size) __builtin_prefetch(entries_[at + kFetchAhead].object.get());
-  return next.object;
+  return &next.object;
+}
+
+const host::DrawingObjectPtr* SelectSet::At(std::uint64_t sequence, std::size_t hint) const {
+  if (view_ != nullptr) {
+    if (sequence < viewBase_ || sequence - viewBase_ >= viewCount_) return nullptr;
+    return &(*view_)[static_cast<std::size_t>(sequence - viewBase_)];
+  }
+  // Just met, so it stands before the walk's hint unless the set changed since.
+  if (hint > 0 && hint <= entries_.size() && entries_[hint - 1].sequence == sequence) {
+    return &entries_[hint - 1].object;
+  }
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), sequence,
+                                   [](const Entry& e, std::uint64_t s) { return e.sequence < s; });
+  if (at == entries_.end() || at->sequence != sequence) return nullptr;
+  return &at->object;
 }
 
 }  // namespace engine

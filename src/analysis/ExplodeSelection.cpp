@@ -31,7 +31,7 @@ void AddToSelection(const host::RadApplicationPtr& radApp, const host::DrawingOb
 // itself is left to the host (converting takes it out of the drawing).
 void ConvertComposites(const host::RadApplicationPtr& radApp) {
   ReportingSelectionWalk walk(radApp, kProcedure);
-  while (host::DrawingObjectPtr object = walk.Next()) {
+  while (host::IDrawingObject* object = walk.Next()) {
     std::int32_t type = 0;
     try {
       type = object->Type();
@@ -40,10 +40,12 @@ void ConvertComposites(const host::RadApplicationPtr& radApp) {
     }
     if (type != host::ConvertibleType) continue;
 
+    // Converting takes the composite out of the set, which held it for the walk.
+    const host::DrawingObjectPtr composite = walk.Share();
     host::DrawingObjectPtr group;
     TraceLine(kConvertTrace);
     try {
-      group = object->Convert();
+      group = composite->Convert();
     } catch (const host::HostError& error) {
       ReportHostError(error, kProcedure);
     }
@@ -74,9 +76,11 @@ bool IsGroupToExplode(host::IDrawingObject& object) {
 std::size_t ExplodeGroups(const host::RadApplicationPtr& radApp) {
   std::size_t met = 0;
   ReportingSelectionWalk walk(radApp, kProcedure);
-  while (host::DrawingObjectPtr group = walk.Next()) {
+  while (host::IDrawingObject* object = walk.Next()) {
     ++met;
-    if (!IsGroupToExplode(*group)) continue;
+    if (!IsGroupToExplode(*object)) continue;
+    // Ungrouping takes the group out of the set, which held it for the walk.
+    const host::DrawingObjectPtr group = walk.Share();
     std::int32_t count = 0;
     try {
       count = group->Count();

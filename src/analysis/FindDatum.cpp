@@ -37,7 +37,7 @@ bool frmSymbolExtract::FindDatum(double& x, double& y, host::String& message) {
   bool result = true;
   bool found = false;
   ReportingSelectionWalk walk(m_oRADApp, kProcedure);
-  while (host::DrawingObjectPtr object = walk.Next()) {
+  while (host::IDrawingObject* object = walk.Next()) {
     std::int32_t type = 0;
     try {
       if (!IsLayer(object->Layer(), kPointsLayer)) continue;

@@ -150,7 +150,7 @@ bool frmSymbolExtract::ProcessClassInfo(ClassTextCollection& texts, host::String
   Origins there, placed;
   HeightPlacement placement(texts, there, placed);
   ReportingSelectionWalk walk(m_oRADApp, kProcedure);
-  while (host::DrawingObjectPtr object = walk.Next()) {
+  while (host::IDrawingObject* object = walk.Next()) {
     // A layer that cannot be read does not rule the object out; its type decides.
     bool onClassLayer = true;
     Guarded([&] { onClassLayer = IsLayer(object->Layer(), kClassLayer); });
@@ -160,7 +160,7 @@ bool frmSymbolExtract::ProcessClassInfo(ClassTextCollection& texts, host::String
     bool isText = true;
     Guarded([&] { isText = object->Type() == host::TextBoxType; });
     if (isText) {
-      placement.Place(object);
+      placement.Place(walk.Share());
       continue;
     }
 

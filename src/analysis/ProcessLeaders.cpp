@@ -22,7 +22,7 @@ std::int32_t frmSymbolExtract::ProcessLeaders(const DrawingObjects& partNameBoxe
   HitCandidates candidates(partNameBoxes, primitives);
   const HitCandidatesScope scope(hitCandidates_, candidates);
   ReportingSelectionWalk walk(m_oRADApp, kProcedure);
-  while (host::DrawingObjectPtr object = walk.Next()) {
+  while (host::IDrawingObject* object = walk.Next()) {
     try {
       if (!IsLayer(object->Layer(), kPartNamesLayer)) continue;
       if (object->Type() != host::LineType) continue;

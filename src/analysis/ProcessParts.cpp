@@ -14,8 +14,6 @@ bool IsReadElsewhere(const host::String& layer) {
          IsLayer(layer, kPointsLayer);
 }
 
-// Takes the walk's reference: the walk lets go of it anyway, and a copy would cost an
-// atomic count up and down for every primitive.
 void Append(std::int32_t& count, DrawingObjects& objects, host::DrawingObjectPtr object) {
   ++count;
   objects.resize(static_cast<std::size_t>(count));
@@ -36,13 +34,13 @@ void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects
   // hint: the walk below is what counts.
   primitives.reserve(primitives.size() + explodedSelectionLength_);
   ReportingSelectionWalk walk(m_oRADApp, kProcedure);
-  while (host::DrawingObjectPtr object = walk.Next()) {
+  while (host::IDrawingObject* object = walk.Next()) {
     try {
       const host::String& layer = object->Layer();
       if (IsLayer(layer, kPartNamesLayer)) {
         // Leader lines share the layer; they are read by ProcessLeaders.
         if (object->Type() == host::TextBoxType) {
-          Append(partNameCount, partNameBoxes, std::move(object));
+          Append(partNameCount, partNameBoxes, walk.Share());
         }
         continue;
       }
@@ -63,7 +61,7 @@ void frmSymbolExtract::ProcessParts(std::int32_t& primitiveCount, DrawingObjects
         xmax = Max(xmax, x2);
         ymax = Max(ymax, y2);
       }
-      Append(primitiveCount, primitives, std::move(object));
+      Append(primitiveCount, primitives, walk.Share());
     } catch (const host::HostError& error) {
       // The object is left out as a whole: not counted, not stored, not in the extent.
       ReportHostError(error, kProcedure);

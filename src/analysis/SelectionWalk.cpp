@@ -26,7 +26,7 @@ ReportingSelectionWalk::ReportingSelectionWalk(const host::RadApplicationPtr& ra
   }
 }
 
-host::DrawingObjectPtr ReportingSelectionWalk::Stop(const host::HostError& error) {
+host::IDrawingObject* ReportingSelectionWalk::Stop(const host::HostError& error) {
   ReportHostError(error, procedure_);
   walk_.reset();
   return nullptr;

@@ -110,6 +110,43 @@ TEST_F(LiveWalk, WalksAreIndependent) {
   EXPECT_EQ(first->Next(), c);
 }
 
+// A borrowed walk shares the object it just met wherever the set stands by then: still
+// a view of the drawing, made entries of its own, or changed around the object.
+TEST_F(LiveWalk, SharingFindsTheObjectJustMetAfterChangesAroundIt) {
+  struct Case {
+    const char* name;
+    bool asEntries;                // the set made entries before the walk, not a view
+    std::function<void()> change;  // when the walk has just met c
+    bool stays;                    // c is still in the set
+  };
+  const auto leave = [this](const host::DrawingObjectPtr& o) {
+    model()->Selection()->Remove(o.get());
+  };
+  const Case cases[] = {
+      {"view, unchanged", false, [] {}, true},
+      {"entries, unchanged", true, [] {}, true},
+      {"view made entries by an add", false, [this] { set->Add(b.Point(u"L", 7, 7)); }, true},
+      {"an earlier one left", true, [&] { leave(a); }, true},
+      {"a later one left", true, [&] { leave(d); }, true},
+      {"it left", true, [&] { leave(c); }, false},
+      {"it left a view", false, [&] { leave(c); }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    model()->SelectAll();
+    if (k.asEntries) model()->Selection()->Materialise();
+    const auto walk = set->NewEnum();
+    host::DrawingObjectPtr held;
+    Objects shared;
+    while (host::IDrawingObject* object = walk->NextBorrowed(held)) {
+      if (object != c.get()) continue;
+      k.change();
+      shared.push_back(walk->Share(held));
+    }
+    EXPECT_EQ(shared, (Objects{k.stays ? c : nullptr}));
+  }
+}
+
 TEST_F(LiveWalk, AddingNoObjectRaisesObjectRequired) {
   EXPECT_EQ(ErrorOf([&] { set->Add(nullptr); }), 424);
 }

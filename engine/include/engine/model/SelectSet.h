@@ -83,8 +83,10 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
   void Index();
   void MaterialiseView();
   // The first entry added after `sequence`, or none; `hint` is the walk's guess of
-  // its place, updated.
-  host::DrawingObjectPtr After(std::uint64_t& sequence, std::size_t& hint) const;
+  // its place, updated. Valid until the set or the list it views changes.
+  const host::DrawingObjectPtr* After(std::uint64_t& sequence, std::size_t& hint) const;
+  // The entry added under `sequence`, or none when it has left; `hint` as After left it.
+  const host::DrawingObjectPtr* At(std::uint64_t sequence, std::size_t hint) const;
 
   std::weak_ptr<Model> model_;
   std::vector<Entry> entries_;  // ascending sequence; none while the set is a view

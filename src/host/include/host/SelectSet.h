@@ -13,6 +13,17 @@ class ISelectSetEnumerator : public platform::Object {
  public:
   // No object when the walk is over.
   virtual DrawingObjectPtr Next() = 0;
+  // The next object as Next would give it, without a reference of its own: valid while
+  // the object stays in the set. For walks that only ask the objects about themselves,
+  // which need not pay for a reference per object. A host with no cheaper way hands out
+  // a reference in `held` and returns its object.
+  virtual IDrawingObject* NextBorrowed(DrawingObjectPtr& held) {
+    held = Next();
+    return held.get();
+  }
+  // A reference of its own to the object NextBorrowed last returned, while that object
+  // is still in the set; `held` is what that call handed out.
+  virtual DrawingObjectPtr Share(const DrawingObjectPtr& held) { return held; }
 };
 using SelectSetEnumeratorPtr = std::shared_ptr<ISelectSetEnumerator>;
 
