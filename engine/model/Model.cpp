@@ -156,9 +156,10 @@ void Model::AddEntities(const std::shared_ptr<const std::vector<dxf::Entity>>& e
   // more on a large drawing), and hold both sizes while it moves.
   objects_.reserve(objects_.size() + entities->size());
   const std::weak_ptr<Model> self = weak_from_this();
+  ObjectBlocks blocks(entities->size());
   for (const auto& entity : *entities) {
     // Shares the owner of the list, pointing at its entity.
-    auto object = MakeObject(self, std::shared_ptr<const dxf::Entity>(entities, &entity));
+    auto object = MakeObject(self, std::shared_ptr<const dxf::Entity>(entities, &entity), &blocks);
     object->PlaceAtTop();
     objects_.push_back(std::move(object));
   }

@@ -1,9 +1,13 @@
 #include "engine/model/Objects.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -73,25 +77,53 @@ bool MeasuredWhenAsked(const dxf::EntityData& data) {
          dxf::Holds<dxf::Text>(data) || dxf::Holds<dxf::MText>(data);
 }
 
+// Hands out the room of one block of ObjectBlocks; what it gives back is only counted.
+template <typename T>
+struct InBlock {
+  using value_type = T;
+  explicit InBlock(ObjectBlocks::Block* b) noexcept : block(b) {}
+  template <typename U>
+  InBlock(const InBlock<U>& other) noexcept : block(other.block) {}
+  T* allocate(std::size_t n);
+  void deallocate(T* /*p*/, std::size_t /*n*/) noexcept;
+  friend bool operator==(const InBlock& a, const InBlock& b) { return a.block == b.block; }
+
+  ObjectBlocks::Block* block;
+};
+
+// More than the object itself: the shared count made with it, and its alignment.
+constexpr std::size_t kSharedCountRoom = 64;
+
+template <typename T, typename... Args>
+std::shared_ptr<T> New(ObjectBlocks* blocks, Args&&... args) {
+  if (blocks) {
+    if (auto* block = blocks->BlockFor(sizeof(T) + kSharedCountRoom)) {
+      return std::allocate_shared<T>(InBlock<T>(block), std::forward<Args>(args)...);
+    }
+  }
+  return std::make_shared<T>(std::forward<Args>(args)...);
+}
+
 // The model's reference is taken by value and handed on: each object made costs one
 // count on the model's control block, not three.
-ObjectPtr MakeWorldObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity) {
+ObjectPtr MakeWorldObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity,
+                          ObjectBlocks* blocks = nullptr) {
   if (dxf::Holds<dxf::Line>(entity->data)) {
-    return std::make_shared<LineObject>(std::move(model), std::move(entity));
+    return New<LineObject>(blocks, std::move(model), std::move(entity));
   }
   if (dxf::Holds<dxf::Point>(entity->data)) {
-    return std::make_shared<PointObject>(std::move(model), std::move(entity));
+    return New<PointObject>(blocks, std::move(model), std::move(entity));
   }
   if (dxf::Holds<dxf::Text>(entity->data)) {
-    return std::make_shared<TextBoxObject>(std::move(model), std::move(entity));
+    return New<TextBoxObject>(blocks, std::move(model), std::move(entity));
   }
   if (dxf::Holds<dxf::MText>(entity->data)) {
-    return std::make_shared<MTextBoxObject>(std::move(model), std::move(entity));
+    return New<MTextBoxObject>(blocks, std::move(model), std::move(entity));
   }
   if (!MeasuredWhenAsked(entity->data)) {
-    return std::make_shared<ShapedObject>(std::move(model), std::move(entity));
+    return New<ShapedObject>(blocks, std::move(model), std::move(entity));
   }
-  return std::make_shared<EntityObject>(std::move(model), std::move(entity));
+  return New<EntityObject>(blocks, std::move(model), std::move(entity));
 }
 
 ObjectPtr MakeWorldObject(std::weak_ptr<Model> model, dxf::Entity entity) {
@@ -626,12 +658,104 @@ ObjectPtr MakeObject(std::weak_ptr<Model> model, const dxf::Entity& entity) {
   return MakePlacedObject(std::move(model), WorldEntity(entity));
 }
 
-ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity) {
+ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity,
+                     ObjectBlocks* blocks) {
   if (!InWorldPlane(*entity)) return MakePlacedObject(std::move(model), WorldEntity(*entity));
   if (dxf::Holds<dxf::Insert>(entity->data)) {
-    return std::make_shared<CompositeObject>(std::move(model), std::move(entity), Affine2{});
+    return New<CompositeObject>(blocks, std::move(model), std::move(entity), Affine2{});
   }
-  return MakeWorldObject(std::move(model), std::move(entity));
+  return MakeWorldObject(std::move(model), std::move(entity), blocks);
+}
+
+// ---- ObjectBlocks ----
+
+namespace {
+
+// Fewer objects than this are made on their own: a block would be mostly empty.
+constexpr std::size_t kObjectsForBlocks = 4096;
+// The most room one block takes, and what an object of a drawing usually takes in it.
+constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+constexpr std::size_t kTypicalBytes = 96;
+// A block's count starts here, more than it can ever hold objects.
+constexpr std::size_t kPrepaid = std::numeric_limits<std::size_t>::max() / 2;
+
+}  // namespace
+
+// The header at the start of its own room.
+struct ObjectBlocks::Block {
+  // Counts down once for every object made in the block when its room is given back;
+  // it starts at kPrepaid, so that the maker needs no atomic step for each object it
+  // makes, and takes off what it did not make when it is done with the block. Whoever
+  // brings it to zero frees the block.
+  std::atomic<std::size_t> holds{kPrepaid};
+  std::size_t made = 0;
+  std::size_t size = 0;  // of the block, header included
+  std::byte* next;
+  std::byte* end;
+
+  void* Take(std::size_t bytes, std::size_t alignment) {
+    const auto at = (reinterpret_cast<std::uintptr_t>(next) + alignment - 1) & ~(alignment - 1);
+    auto* taken = reinterpret_cast<std::byte*>(at);
+    if (taken + bytes > end) throw std::bad_alloc();  // BlockFor leaves more room
+    next = taken + bytes;
+    ++made;
+    return taken;
+  }
+  void Release(std::size_t count) noexcept {
+    if (holds.fetch_sub(count, std::memory_order_acq_rel) == count) {
+      ::munmap(this, size);
+    }
+  }
+};
+
+template <typename T>
+T* InBlock<T>::allocate(std::size_t n) {
+  return static_cast<T*>(block->Take(n * sizeof(T), alignof(T)));
+}
+
+template <typename T>
+void InBlock<T>::deallocate(T* /*p*/, std::size_t /*n*/) noexcept {
+  block->Release(1);
+}
+
+ObjectBlocks::ObjectBlocks(std::size_t objects) : left_(objects) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address checker sees only the allocations it makes: each object on its own.
+  left_ = 0;
+#endif
+  if (left_ < kObjectsForBlocks) left_ = 0;
+}
+
+ObjectBlocks::~ObjectBlocks() { Retire(); }
+
+void ObjectBlocks::Retire() {
+  if (block_) block_->Release(kPrepaid - block_->made);
+  block_ = nullptr;
+}
+
+ObjectBlocks::Block* ObjectBlocks::BlockFor(std::size_t bytes) {
+  if (left_ == 0) return nullptr;
+  if (!block_ || static_cast<std::size_t>(block_->end - block_->next) < bytes) {
+    Retire();
+    // Room for the objects still to come, as far as one block goes.
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t wanted = sizeof(Block) + std::max(left_, kObjectsForBlocks) * kTypicalBytes;
+    const std::size_t size = (std::min(wanted, kBlockBytes) + page - 1) / page * page;
+    void* room = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) {
+      left_ = 0;
+      return nullptr;
+    }
+    // Brought in at once: page by page, each first touch stops the thread in the kernel.
+    // Where the system cannot do that, the pages come in as they are touched.
+    ::madvise(room, size, MADV_POPULATE_WRITE);
+    block_ = new (room) Block;
+    block_->size = size;
+    block_->next = static_cast<std::byte*>(room) + sizeof(Block);
+    block_->end = static_cast<std::byte*>(room) + size;
+  }
+  --left_;
+  return block_;
 }
 
 }  // namespace engine

@@ -270,9 +270,36 @@ class ExpansionScope {
   bool owner_;
 };
 
+// Room for the many objects of a drawing made one after the other, taken from the
+// system in a few large blocks instead of one allocation each: allocating and first
+// touching them one by one was the larger part of making them. A block goes back when
+// the last object made in it has gone, so each object lives exactly as long as it would
+// otherwise (a host that keeps one keeps its block). For a few objects it takes no
+// block: each is made on its own, as always.
+class ObjectBlocks {
+ public:
+  // `objects`: how many are about to be made.
+  explicit ObjectBlocks(std::size_t objects);
+  ~ObjectBlocks();
+  ObjectBlocks(const ObjectBlocks&) = delete;
+  ObjectBlocks& operator=(const ObjectBlocks&) = delete;
+
+  struct Block;
+  // The block with room for one more object of up to `bytes`; none when it is to be
+  // made on its own.
+  Block* BlockFor(std::size_t bytes);
+
+ private:
+  void Retire();
+
+  Block* block_ = nullptr;
+  std::size_t left_;  // objects still to come, which size the next block
+};
+
 // The object for an entity as the DXF gives it (object coordinates, attribute XDATA).
 ObjectPtr MakeObject(std::weak_ptr<Model> model, const dxf::Entity& entity);
 // The same, sharing the entity where the object can (see EntityObject).
-ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
+ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity,
+                     ObjectBlocks* blocks = nullptr);
 
 }  // namespace engine
