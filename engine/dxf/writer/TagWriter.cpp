@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -21,9 +22,37 @@ constexpr std::size_t kStreamBuffer = 256 * 1024;
 constexpr std::size_t kFirstRoom = 64 * 1024;
 constexpr std::size_t kLongestNumber = 32;  // "-2.2250738585072014e-308", with room
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Whether any of the eight bytes is a line break or outside ASCII, all compared at once.
+// The test for a zero byte is exact: a borrow only ever runs on from a byte that is zero.
+bool AnyToLookAt(std::uint64_t bytes) {
+  const auto anyZero = [](std::uint64_t v) { return (v - kEveryByte) & ~v & kHighBits; };
+  return ((bytes & kHighBits) | anyZero(bytes ^ (kEveryByte * '\n')) |
+          anyZero(bytes ^ (kEveryByte * '\r'))) != 0;
+}
+
+// Nearly every value is plain ASCII without a line break, which eight bytes at a time
+// show.
+bool PlainAsciiLine(std::string_view value) {
+  std::size_t i = 0;
+  for (; i + 8 <= value.size(); i += 8) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, value.data() + i, 8);
+    if (AnyToLookAt(bytes)) return false;
+  }
+  for (; i < value.size(); ++i) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (c == '\n' || c == '\r' || c >= 0x80) return false;
+  }
+  return true;
+}
+
 // A value as the last guard sees it: the line-break check comes first, so a value that
 // is both broken and invalid is reported for its line break.
 void CheckString(std::string_view value) {
+  if (PlainAsciiLine(value)) return;
   for (const char c : value) {
     if (c == '\n' || c == '\r') throw WriteError("a value holds a line break");
     if (static_cast<unsigned char>(c) >= 0x80) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "engine/dxf/DxfWriter.h"
 #include "engine/dxf/writer/TagWriter.h"
 
 namespace test_support {
@@ -83,6 +84,46 @@ TEST(NumberText, DecimalsOfEachPlaceAndSizeReadAsToCharsGives) {
   }
   std::uniform_real_distribution<double> any(-1e6, 1e6);
   for (int i = 0; i < 20000; ++i) ExpectAsToChars(any(random));
+}
+
+// What a string value is refused for, or "" when it is written.
+std::string Refusal(const std::string& value) {
+  dxf::writer::TagWriter out;
+  try {
+    out.String(1, value);
+  } catch (const dxf::WriteError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+constexpr char kLineBreak[] = "a value holds a line break";
+constexpr char kNotUtf8[] = "a text is not valid UTF-8";
+
+// Values are looked at several bytes at a time: a fault is found wherever it stands
+// against those steps, at the start, across a step, in the tail.
+TEST(StringValue, IsRefusedForWhatItHoldsWhereverItStands) {
+  for (std::size_t at = 0; at < 21; ++at) {
+    SCOPED_TRACE(testing::Message() << "at " << at);
+    auto with = [&](const std::string& piece) {
+      std::string value(21, 'a');
+      return value.replace(at, piece.size(), piece);
+    };
+    EXPECT_EQ(Refusal(with("\n")), kLineBreak);
+    EXPECT_EQ(Refusal(with("\r")), kLineBreak);
+    EXPECT_EQ(Refusal(with("\xFF")), kNotUtf8);
+    EXPECT_EQ(Refusal(std::string(21, 'a').insert(at, "\xC3\xA9")), "");  // é
+    // A line break anywhere is what is said, even after a broken byte.
+    EXPECT_EQ(Refusal(std::string(21, 'a').insert(at, "\xFF") + "\n"), kLineBreak);
+  }
+  for (int c = 0; c < 256; ++c) {
+    SCOPED_TRACE(testing::Message() << "byte " << c);
+    const std::string value = "abcdefghi" + std::string(1, static_cast<char>(c)) + "jklmnopq";
+    const char* expected = c == '\n' || c == '\r' ? kLineBreak : c >= 0x80 ? kNotUtf8 : "";
+    EXPECT_EQ(Refusal(value), expected);
+  }
+  EXPECT_EQ(Refusal(""), "");
+  EXPECT_EQ(Refusal(std::string(64, 'x')), "");
 }
 
 }  // namespace
