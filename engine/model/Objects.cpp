@@ -268,17 +268,29 @@ void ObjectBase::EnterChecked(std::u16string_view operation, const host::String*
   FaultContext{model_, this}.Check(operation, FaultLevel::Object, setName);
 }
 
+// Every walk of a selection asks every object its type and layer: what the object keeps
+// answers without a second virtual call.
 std::int32_t ObjectBase::Type() {
   Enter(u"Type");
+  if (kindIndex_ != kNoKindIndex) return kKinds[kindIndex_];
   return Kind();
 }
 
 const host::String& ObjectBase::Layer() {
   Enter(u"Layer");
+  if (const std::uint32_t number = layerNumber_.load(std::memory_order_acquire)) {
+    return *numberedNames[number].load(std::memory_order_acquire);
+  }
   return LayerName();
 }
 
 bool ObjectBase::BoundsKnownAhead(Box& box) const {
+  // A line or a point is measured in a few comparisons, sooner than the model is asked
+  // (which takes a count up and down on it): the model keeps no box for them ahead.
+  if (kindIndex_ != kNoKindIndex) {
+    const std::int32_t kind = kKinds[kindIndex_];
+    if (kind == LineType || kind == PointType) return false;
+  }
   const dxf::Entity* entity = PlainEntity();
   if (entity == nullptr) return false;
   const auto model = model_.lock();

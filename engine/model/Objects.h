@@ -64,9 +64,12 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   std::shared_ptr<Model> OwnerModel() const { return model_.lock(); }
   const std::weak_ptr<Model>& WeakModel() const { return model_; }
   const platform::Object* Identity() const { return this; }
-  // Inline for the common case of no check installed: every host call passes here.
-  void Enter(std::u16string_view operation, const host::String* setName = nullptr) const {
-    if (AnyCallCheckInstalled()) EnterChecked(operation, setName);
+  // Inline for the common case of no check installed: every host call passes here. The
+  // operation's name is a literal of known length: a view made of it at the call would
+  // count its letters on every call, check or none.
+  template <std::size_t N>
+  void Enter(const char16_t (&operation)[N], const host::String* setName = nullptr) const {
+    if (AnyCallCheckInstalled()) EnterChecked(std::u16string_view(operation, N - 1), setName);
   }
 
   // Where the object stands: at the top level of model space, in a group, or nowhere.
@@ -113,10 +116,13 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
  protected:
   // An entity object's kind, by its place in the table of kinds, worked out once: every
   // walk of a selection asks every object its type, and the entity is far from the
-  // object in memory. In room the object has anyway.
-  std::uint8_t kindIndex_ = 0;
+  // object in memory. In room the object has anyway. Type answers from it without
+  // asking Kind; none for the other objects, whose Kind answers.
+  static constexpr std::uint8_t kNoKindIndex = 0xff;
+  std::uint8_t kindIndex_ = kNoKindIndex;
   // The number of the host's form of the layer name, once asked for (0: not yet, or a
   // name without one). In room the object has anyway: a pointer would grow every object.
+  // Layer answers from it without asking LayerName; only entity objects keep one.
   mutable std::atomic<std::uint32_t> layerNumber_{0};
 };
 using ObjectPtr = std::shared_ptr<ObjectBase>;
