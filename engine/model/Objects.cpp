@@ -729,12 +729,9 @@ std::byte* PageAfter(std::byte* at) {
                                       ~(page - 1));
 }
 
-// Page by page, each first touch stops the thread in the kernel; this brings a whole
-// range in at once. Where the system cannot, the pages come in as they are touched.
-void BringIn(std::byte* begin, std::byte* end) {
-  std::byte* first = PageAfter(begin);
-  const auto last =
-      reinterpret_cast<std::byte*>(reinterpret_cast<std::uintptr_t>(end) & ~(PageSize() - 1));
+// Page by page, each first touch stops the thread in the kernel; this brings whole pages
+// in at once. Where the system cannot, they come in as they are touched.
+void BringIn(std::byte* first, std::byte* last) {
   if (first < last) ::madvise(first, static_cast<std::size_t>(last - first), MADV_POPULATE_WRITE);
 }
 
@@ -765,15 +762,28 @@ ObjectBlocks::ObjectBlocks(std::size_t objects, std::span<std::byte> alsoBringIn
   ahead_ = std::make_unique<Ahead>();
   ahead_->room = static_cast<std::byte*>(room);
   ahead_->blocks = blocks;
-  // The maker brings in the first block itself, as soon as it needs it.
+  // The other room in as many parts as there are blocks, each brought in before the
+  // block it goes with: the maker fills the two side by side. The maker brings in the
+  // first of each itself, as soon as it needs them.
+  const std::uintptr_t page = PageSize();
+  const auto begin = reinterpret_cast<std::uintptr_t>(alsoBringIn.data());
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t last = std::max(first, (begin + alsoBringIn.size()) & ~(page - 1));
+  const std::uintptr_t part = ((last - first) / blocks + page - 1) & ~(page - 1);
+  const auto bringInPart = [=](std::size_t b) {
+    const std::uintptr_t from = std::min(last, first + b * part);
+    const std::uintptr_t to = std::min(last, from + part);
+    BringIn(reinterpret_cast<std::byte*>(from), reinterpret_cast<std::byte*>(to));
+  };
+  bringInPart(0);
   try {
-    ahead_->bringer = std::thread([ahead = ahead_.get(), alsoBringIn] {
-      BringIn(alsoBringIn.data(), alsoBringIn.data() + alsoBringIn.size());
+    ahead_->bringer = std::thread([ahead = ahead_.get(), bringInPart] {
       for (std::size_t b = 1; b < ahead->blocks && !ahead->stop.load(std::memory_order_relaxed);
            ++b) {
         if (b <= ahead->reached.load(std::memory_order_relaxed)) continue;
         std::byte* block = ahead->room + b * kBlockBytes;
         BringIn(block, block + kBlockBytes);
+        bringInPart(b);
       }
     });
   } catch (const std::system_error&) {
