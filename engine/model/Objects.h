@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,12 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   std::shared_ptr<Model> OwnerModel() const { return model_.lock(); }
   const std::weak_ptr<Model>& WeakModel() const { return model_; }
   const platform::Object* Identity() const { return this; }
-  // Inline for the common case of no check installed: every host call passes here.
-  void Enter(std::u16string_view operation, const host::String* setName = nullptr) const {
-    if (AnyCallCheckInstalled()) EnterChecked(operation, setName);
+  // Inline for the common case of no check installed: every host call passes here. The
+  // operation's name is a literal of known length: a view made of it at the call would
+  // count its letters on every call, check or none.
+  template <std::size_t N>
+  void Enter(const char16_t (&operation)[N], const host::String* setName = nullptr) const {
+    if (AnyCallCheckInstalled()) EnterChecked(std::u16string_view(operation, N - 1), setName);
   }
 
   // Where the object stands: at the top level of model space, in a group, or nowhere.
@@ -112,10 +116,13 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
  protected:
   // An entity object's kind, by its place in the table of kinds, worked out once: every
   // walk of a selection asks every object its type, and the entity is far from the
-  // object in memory. In room the object has anyway.
-  std::uint8_t kindIndex_ = 0;
+  // object in memory. In room the object has anyway. Type answers from it without
+  // asking Kind; none for the other objects, whose Kind answers.
+  static constexpr std::uint8_t kNoKindIndex = 0xff;
+  std::uint8_t kindIndex_ = kNoKindIndex;
   // The number of the host's form of the layer name, once asked for (0: not yet, or a
   // name without one). In room the object has anyway: a pointer would grow every object.
+  // Layer answers from it without asking LayerName; only entity objects keep one.
   mutable std::atomic<std::uint32_t> layerNumber_{0};
 };
 using ObjectPtr = std::shared_ptr<ObjectBase>;
@@ -270,10 +277,14 @@ class ExpansionScope {
 // the last object made in it has gone, so each object lives exactly as long as it would
 // otherwise (a host that keeps one keeps its block). For a few objects it takes no
 // block: each is made on its own, as always.
+//
+// The blocks that many objects need are mapped at once, and a thread of their own
+// brings them in (with `alsoBringIn`, room the maker is about to fill as well) while
+// the objects are made in the first.
 class ObjectBlocks {
  public:
   // `objects`: how many are about to be made.
-  explicit ObjectBlocks(std::size_t objects);
+  explicit ObjectBlocks(std::size_t objects, std::span<std::byte> alsoBringIn = {});
   ~ObjectBlocks();
   ObjectBlocks(const ObjectBlocks&) = delete;
   ObjectBlocks& operator=(const ObjectBlocks&) = delete;
@@ -285,9 +296,12 @@ class ObjectBlocks {
 
  private:
   void Retire();
+  std::byte* Room(std::size_t& size);
 
+  struct Ahead;
   Block* block_ = nullptr;
-  std::size_t left_;  // objects still to come, which size the next block
+  std::size_t left_;              // objects still to come, which size the next block
+  std::unique_ptr<Ahead> ahead_;  // none for a drawing that one block holds
 };
 
 // The object for an entity as the DXF gives it (object coordinates, attribute XDATA).
