@@ -4,7 +4,6 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -26,8 +25,6 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// Below this peak the teardown costs about what starting the holder does.
-constexpr long kSmallestHandedOverKiB = 32 * 1024;
 constexpr std::size_t kHolderStack = 64 * 1024;
 constexpr std::size_t kMostKept = 16;
 
@@ -76,9 +73,9 @@ int Hold(void* argument) {
 }  // namespace
 
 void LeaveTeardownBehind() {
+  // Even the smallest run's address space (its libraries, some megabytes) takes longer
+  // to take apart than the holder takes to start.
   if (kSanitized || UnderValgrind()) return;
-  rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) != 0 || usage.ru_maxrss < kSmallestHandedOverKiB) return;
 
   // The write end stays with the program alone (it is closed on exec and no process is
   // forked after this), so the holder reads the end exactly when the program ends.

@@ -156,7 +156,11 @@ void Model::AddEntities(const std::shared_ptr<const std::vector<dxf::Entity>>& e
   // more on a large drawing), and hold both sizes while it moves.
   objects_.reserve(objects_.size() + entities->size());
   const std::weak_ptr<Model> self = weak_from_this();
-  ObjectBlocks blocks(entities->size());
+  // The list's room is brought in with the objects' own.
+  const std::span<std::byte> listRoom(
+      reinterpret_cast<std::byte*>(objects_.data() + objects_.size()),
+      (objects_.capacity() - objects_.size()) * sizeof(objects_[0]));
+  ObjectBlocks blocks(entities->size(), listRoom);
   for (const auto& entity : *entities) {
     // Shares the owner of the list, pointing at its entity.
     auto object = MakeObject(self, std::shared_ptr<const dxf::Entity>(entities, &entity), &blocks);

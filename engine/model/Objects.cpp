@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 
@@ -718,41 +719,137 @@ void InBlock<T>::deallocate(T* /*p*/, std::size_t /*n*/) noexcept {
   block->Release(1);
 }
 
-ObjectBlocks::ObjectBlocks(std::size_t objects) : left_(objects) {
+namespace {
+
+std::size_t PageSize() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
+
+std::byte* PageAfter(std::byte* at) {
+  const std::size_t page = PageSize();
+  return reinterpret_cast<std::byte*>((reinterpret_cast<std::uintptr_t>(at) + page - 1) &
+                                      ~(page - 1));
+}
+
+// Page by page, each first touch stops the thread in the kernel; this brings whole pages
+// in at once. Where the system cannot, they come in as they are touched.
+void BringIn(std::byte* first, std::byte* last) {
+  if (first < last) ::madvise(first, static_cast<std::size_t>(last - first), MADV_POPULATE_WRITE);
+}
+
+}  // namespace
+
+struct ObjectBlocks::Ahead {
+  std::byte* room = nullptr;  // `blocks` blocks of kBlockBytes, mapped at once
+  std::size_t blocks = 0;
+  std::size_t taken = 0;  // blocks handed out
+  // The block the maker is filling: the bringer skips those it has reached.
+  std::atomic<std::size_t> reached{0};
+  std::atomic<bool> stop{false};
+  std::thread bringer;
+};
+
+ObjectBlocks::ObjectBlocks(std::size_t objects, std::span<std::byte> alsoBringIn) : left_(objects) {
 #if defined(__SANITIZE_ADDRESS__)
   // The address checker sees only the allocations it makes: each object on its own.
   left_ = 0;
 #endif
   if (left_ < kObjectsForBlocks) left_ = 0;
+  const std::size_t perBlock = (kBlockBytes - sizeof(Block)) / kTypicalBytes;
+  const std::size_t blocks = (left_ + perBlock - 1) / perBlock;
+  if (blocks < 2) return;
+  void* room = ::mmap(nullptr, blocks * kBlockBytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return;
+  ahead_ = std::make_unique<Ahead>();
+  ahead_->room = static_cast<std::byte*>(room);
+  ahead_->blocks = blocks;
+  // The other room in as many parts as there are blocks, each brought in before the
+  // block it goes with: the maker fills the two side by side. The maker brings in the
+  // first of each itself, as soon as it needs them.
+  const std::uintptr_t page = PageSize();
+  const auto begin = reinterpret_cast<std::uintptr_t>(alsoBringIn.data());
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t last = std::max(first, (begin + alsoBringIn.size()) & ~(page - 1));
+  const std::uintptr_t part = ((last - first) / blocks + page - 1) & ~(page - 1);
+  const auto bringInPart = [=](std::size_t b) {
+    const std::uintptr_t from = std::min(last, first + b * part);
+    const std::uintptr_t to = std::min(last, from + part);
+    BringIn(reinterpret_cast<std::byte*>(from), reinterpret_cast<std::byte*>(to));
+  };
+  bringInPart(0);
+  try {
+    ahead_->bringer = std::thread([ahead = ahead_.get(), bringInPart] {
+      for (std::size_t b = 1; b < ahead->blocks && !ahead->stop.load(std::memory_order_relaxed);
+           ++b) {
+        if (b <= ahead->reached.load(std::memory_order_relaxed)) continue;
+        std::byte* block = ahead->room + b * kBlockBytes;
+        BringIn(block, block + kBlockBytes);
+        bringInPart(b);
+      }
+    });
+  } catch (const std::system_error&) {
+    // Without a thread, each block is brought in as it is needed.
+  }
 }
 
-ObjectBlocks::~ObjectBlocks() { Retire(); }
+ObjectBlocks::~ObjectBlocks() {
+  if (ahead_) {
+    ahead_->stop.store(true, std::memory_order_relaxed);
+    if (ahead_->bringer.joinable()) ahead_->bringer.join();
+  }
+  Retire();
+  if (ahead_ && ahead_->taken < ahead_->blocks) {
+    ::munmap(ahead_->room + ahead_->taken * kBlockBytes,
+             (ahead_->blocks - ahead_->taken) * kBlockBytes);
+  }
+}
 
 void ObjectBlocks::Retire() {
-  if (block_) block_->Release(kPrepaid - block_->made);
+  if (!block_) return;
+  // What the block did not use goes back now (none while the bringer may still be at it).
+  std::byte* unused = PageAfter(block_->next);
+  if (unused < block_->end && !(ahead_ && ahead_->bringer.joinable())) {
+    ::munmap(unused, static_cast<std::size_t>(block_->end - unused));
+    block_->end = unused;
+    block_->size = static_cast<std::size_t>(unused - reinterpret_cast<std::byte*>(block_));
+  }
+  block_->Release(kPrepaid - block_->made);
   block_ = nullptr;
+}
+
+// A block's room: the next of those mapped ahead, or one mapped now for the objects still
+// to come, as far as one block goes.
+std::byte* ObjectBlocks::Room(std::size_t& size) {
+  if (ahead_ && ahead_->taken < ahead_->blocks) {
+    const std::size_t b = ahead_->taken++;
+    ahead_->reached.store(b, std::memory_order_relaxed);
+    std::byte* room = ahead_->room + b * kBlockBytes;
+    size = kBlockBytes;
+    if (b == 0 || !ahead_->bringer.joinable()) BringIn(room, room + size);
+    return room;
+  }
+  const std::size_t page = PageSize();
+  const std::size_t wanted = sizeof(Block) + std::max(left_, kObjectsForBlocks) * kTypicalBytes;
+  size = (std::min(wanted, kBlockBytes) + page - 1) / page * page;
+  void* room = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return nullptr;
+  BringIn(static_cast<std::byte*>(room), static_cast<std::byte*>(room) + size);
+  return static_cast<std::byte*>(room);
 }
 
 ObjectBlocks::Block* ObjectBlocks::BlockFor(std::size_t bytes) {
   if (left_ == 0) return nullptr;
   if (!block_ || static_cast<std::size_t>(block_->end - block_->next) < bytes) {
     Retire();
-    // Room for the objects still to come, as far as one block goes.
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t wanted = sizeof(Block) + std::max(left_, kObjectsForBlocks) * kTypicalBytes;
-    const std::size_t size = (std::min(wanted, kBlockBytes) + page - 1) / page * page;
-    void* room = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (room == MAP_FAILED) {
+    std::size_t size = 0;
+    std::byte* room = Room(size);
+    if (room == nullptr) {
       left_ = 0;
       return nullptr;
     }
-    // Brought in at once: page by page, each first touch stops the thread in the kernel.
-    // Where the system cannot do that, the pages come in as they are touched.
-    ::madvise(room, size, MADV_POPULATE_WRITE);
     block_ = new (room) Block;
     block_->size = size;
-    block_->next = static_cast<std::byte*>(room) + sizeof(Block);
-    block_->end = static_cast<std::byte*>(room) + size;
+    block_->next = room + sizeof(Block);
+    block_->end = room + size;
   }
   --left_;
   return block_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -282,10 +283,14 @@ class ExpansionScope {
 // the last object made in it has gone, so each object lives exactly as long as it would
 // otherwise (a host that keeps one keeps its block). For a few objects it takes no
 // block: each is made on its own, as always.
+//
+// The blocks that many objects need are mapped at once, and a thread of their own
+// brings them in (with `alsoBringIn`, room the maker is about to fill as well) while
+// the objects are made in the first.
 class ObjectBlocks {
  public:
   // `objects`: how many are about to be made.
-  explicit ObjectBlocks(std::size_t objects);
+  explicit ObjectBlocks(std::size_t objects, std::span<std::byte> alsoBringIn = {});
   ~ObjectBlocks();
   ObjectBlocks(const ObjectBlocks&) = delete;
   ObjectBlocks& operator=(const ObjectBlocks&) = delete;
@@ -297,9 +302,12 @@ class ObjectBlocks {
 
  private:
   void Retire();
+  std::byte* Room(std::size_t& size);
 
+  struct Ahead;
   Block* block_ = nullptr;
-  std::size_t left_;  // objects still to come, which size the next block
+  std::size_t left_;              // objects still to come, which size the next block
+  std::unique_ptr<Ahead> ahead_;  // none for a drawing that one block holds
 };
 
 // The object for an entity as the DXF gives it (object coordinates, attribute XDATA).

@@ -63,7 +63,10 @@ void WriteBlock(TagWriter& out, Plan& plan, const BlockHandles& handles, const B
 constexpr std::size_t kRunLength = 512;
 // Formatting a large drawing's entities is most of writing it; more workers than this
 // mostly wait for the one that puts the text out.
-constexpr unsigned kMostWorkers = 4;
+constexpr unsigned kMostWorkers = 6;
+// A check puts nothing out, so nobody waits for it: more workers share the entities,
+// up to where they mostly contend for the memory the entities come from.
+constexpr unsigned kMostCheckingWorkers = 8;
 
 void WriteRun(TagWriter& out, HandleAllocator& handles, const Plan& plan, const Drawing& drawing,
               std::size_t begin, std::size_t end) {
@@ -253,7 +256,9 @@ void WriteModelSpaceEntities(TagWriter& out, Plan& plan, const Drawing& drawing,
 void WriteEntitiesSection(TagWriter& out, Plan& plan, const Drawing& drawing) {
   out.String(0, "SECTION");
   out.String(2, "ENTITIES");
-  WriteModelSpaceEntities(out, plan, drawing, kRunLength, std::min(ThreadsToUse(), kMostWorkers));
+  WriteModelSpaceEntities(
+      out, plan, drawing, kRunLength,
+      std::min(ThreadsToUse(), out.IsChecking() ? kMostCheckingWorkers : kMostWorkers));
   out.String(0, "ENDSEC");
 }
 

@@ -12,38 +12,32 @@
 
 namespace {
 
-// Entity `i`: a line, an arc or a text by turns, on one of three layers, placed by its
-// number so that no two measure alike.
-dxf::Entity Numbered(int i) {
+// Entity `i`: a line, an arc or a text by turns (or an MTEXT, whose object is larger
+// than those), on one of three layers, placed by its number so that no two measure alike.
+dxf::Entity Numbered(int i, bool mtext) {
   const double at = i * 0.25;
   dxf::Entity e;
   static const char* const kLayers[] = {"L0", "L1", "L2"};
   e.common.layer = kLayers[i % 3];
-  switch (i % 3) {
-    case 0: {
-      dxf::Line line;
-      line.start = {at, 0, 0};
-      line.end = {at + 1, 2, 0};
-      e.data = line;
-      break;
-    }
-    case 1: {
-      dxf::Arc arc;
-      arc.center = {at, 1, 0};
-      arc.radius = 1 + i % 5;
-      arc.startAngle = i % 360;
-      arc.endAngle = (i * 7) % 360;
-      e.data = arc;
-      break;
-    }
-    default: {
-      dxf::Text text;
-      text.insert = {at, 3, 0};
-      text.height = 2.5;
-      text.text = std::to_string(i);
-      e.data = text;
-      break;
-    }
+  if (mtext) {
+    dxf::MText text;
+    text.insert = {at, 5, 0};
+    text.height = 1 + i % 4;
+    text.referenceWidth = 10;
+    text.rawText = text.plainText = "m";
+    e.data = text;
+    return e;
+  }
+  if (i % 3 == 0) {
+    e.data = dxf::Line{{at, 0, 0}, {at + 1, 2, 0}};
+  } else if (i % 3 == 1) {
+    e.data = dxf::Arc{{at, 1, 0}, 1.0 + i % 5, i % 360 * 1.0, (i * 7) % 360 * 1.0};
+  } else {
+    dxf::Text text;
+    text.insert = {at, 3, 0};
+    text.height = 2.5;
+    text.text = std::to_string(i);
+    e.data = text;
   }
   return e;
 }
@@ -66,6 +60,7 @@ struct LifetimeCase {
   int entities;
   std::vector<int> keep;  // the places of the objects kept
   int keepEvery = 0;      // and every one at a multiple of this, when not 0
+  bool mtext = false;     // all MTEXT
 };
 
 class ObjectsKeptByTheHost : public testing::TestWithParam<LifetimeCase> {};
@@ -79,7 +74,7 @@ TEST_P(ObjectsKeptByTheHost, AnswerAsBeforeOnceTheirDrawingIsGone) {
   std::vector<Answers> before;
   {
     auto drawing = std::make_shared<dxf::Drawing>();
-    for (int i = 0; i < c.entities; ++i) drawing->entities.push_back(Numbered(i));
+    for (int i = 0; i < c.entities; ++i) drawing->entities.push_back(Numbered(i, c.mtext));
     auto model = engine::BuildModel(drawing);
     const auto& objects = model->Objects();
     ASSERT_EQ(objects.size(), static_cast<std::size_t>(c.entities));
@@ -106,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Drawings, ObjectsKeptByTheHost,
                                          LifetimeCase{"JustEnoughForBlocks", 4096, {0, 2048, 4095}},
                                          LifetimeCase{"ManyBlocks", 70000, {69999}, 997},
                                          LifetimeCase{"OnlyTheFirst", 70000, {0}},
-                                         LifetimeCase{"OnlyTheLast", 70000, {69999}}),
+                                         LifetimeCase{"OnlyTheLast", 70000, {69999}},
+                                         LifetimeCase{"LargerObjects", 70000, {69999}, 1009, true}),
                          [](const testing::TestParamInfo<LifetimeCase>& info) {
                            return info.param.name;
                          });
