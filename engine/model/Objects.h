@@ -24,7 +24,26 @@ namespace engine {
 class Model;
 class GroupObject;
 
-class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_this<ObjectBase> {
+// What every walk of a selection reads of every object, laid out right after the
+// object's table pointer (a base class goes before any member): the first 16 bytes of
+// an object never straddle two cache lines, so a walk that asks each object its type
+// and layer fetches one line of it, not two.
+struct ObjectKeys {
+  // An entity object's kind, by its place in the table of kinds, worked out once: the
+  // entity is far from the object in memory. Type answers from it without asking Kind;
+  // none for the other objects, whose Kind answers.
+  static constexpr std::uint8_t kNoKindIndex = 0xff;
+  std::uint8_t kindIndex_ = kNoKindIndex;
+  bool topLevel_ = false;  // where the object stands: see ObjectBase::TopLevel
+  // The number of the host's form of the layer name, once asked for (0: not yet, or a
+  // name without one); a pointer would grow every object. Layer answers from it
+  // without asking LayerName; only entity objects keep one.
+  mutable std::atomic<std::uint32_t> layerNumber_{0};
+};
+
+class ObjectBase : public host::IDrawingObject,
+                   protected ObjectKeys,
+                   public std::enable_shared_from_this<ObjectBase> {
  public:
   explicit ObjectBase(std::weak_ptr<Model> model);
 
@@ -111,19 +130,6 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   Extras& OwnExtras();
 
   std::unique_ptr<Extras> extras_;  // none until the first set or group
-  bool topLevel_ = false;
-
- protected:
-  // An entity object's kind, by its place in the table of kinds, worked out once: every
-  // walk of a selection asks every object its type, and the entity is far from the
-  // object in memory. In room the object has anyway. Type answers from it without
-  // asking Kind; none for the other objects, whose Kind answers.
-  static constexpr std::uint8_t kNoKindIndex = 0xff;
-  std::uint8_t kindIndex_ = kNoKindIndex;
-  // The number of the host's form of the layer name, once asked for (0: not yet, or a
-  // name without one). In room the object has anyway: a pointer would grow every object.
-  // Layer answers from it without asking LayerName; only entity objects keep one.
-  mutable std::atomic<std::uint32_t> layerNumber_{0};
 };
 using ObjectPtr = std::shared_ptr<ObjectBase>;
 
