@@ -24,7 +24,26 @@ namespace engine {
 class Model;
 class GroupObject;
 
-class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_this<ObjectBase> {
+// What every walk of a selection reads of every object, laid out right after the
+// object's table pointer (a base class goes before any member): the first 16 bytes of
+// an object never straddle two cache lines, so a walk that asks each object its type
+// and layer fetches one line of it, not two.
+struct ObjectKeys {
+  // An entity object's kind, by its place in the table of kinds, worked out once: the
+  // entity is far from the object in memory. Type answers from it without asking Kind;
+  // none for the other objects, whose Kind answers.
+  static constexpr std::uint8_t kNoKindIndex = 0xff;
+  std::uint8_t kindIndex_ = kNoKindIndex;
+  bool topLevel_ = false;  // where the object stands: see ObjectBase::TopLevel
+  // The number of the host's form of the layer name, once asked for (0: not yet, or a
+  // name without one); a pointer would grow every object. Layer answers from it
+  // without asking LayerName; only entity objects keep one.
+  mutable std::atomic<std::uint32_t> layerNumber_{0};
+};
+
+class ObjectBase : public host::IDrawingObject,
+                   protected ObjectKeys,
+                   public std::enable_shared_from_this<ObjectBase> {
  public:
   explicit ObjectBase(std::weak_ptr<Model> model);
 
@@ -111,19 +130,6 @@ class ObjectBase : public host::IDrawingObject, public std::enable_shared_from_t
   Extras& OwnExtras();
 
   std::unique_ptr<Extras> extras_;  // none until the first set or group
-  bool topLevel_ = false;
-
- protected:
-  // An entity object's kind, by its place in the table of kinds, worked out once: every
-  // walk of a selection asks every object its type, and the entity is far from the
-  // object in memory. In room the object has anyway. Type answers from it without
-  // asking Kind; none for the other objects, whose Kind answers.
-  static constexpr std::uint8_t kNoKindIndex = 0xff;
-  std::uint8_t kindIndex_ = kNoKindIndex;
-  // The number of the host's form of the layer name, once asked for (0: not yet, or a
-  // name without one). In room the object has anyway: a pointer would grow every object.
-  // Layer answers from it without asking LayerName; only entity objects keep one.
-  mutable std::atomic<std::uint32_t> layerNumber_{0};
 };
 using ObjectPtr = std::shared_ptr<ObjectBase>;
 
@@ -281,15 +287,21 @@ class ExpansionScope {
 // The blocks that many objects need are mapped at once, and a thread of their own
 // brings them in (with `alsoBringIn`, room the maker is about to fill as well) while
 // the objects are made in the first.
+//
+// Each block also keeps `owner`, the owner of the entities the objects share
+// (MakeListedObject): an object made in a block holds its entity through the block, and
+// costs no count of its own on the owner.
 class ObjectBlocks {
  public:
   // `objects`: how many are about to be made.
-  explicit ObjectBlocks(std::size_t objects, std::span<std::byte> alsoBringIn = {});
+  ObjectBlocks(std::shared_ptr<const void> owner, std::size_t objects,
+               std::span<std::byte> alsoBringIn = {});
   ~ObjectBlocks();
   ObjectBlocks(const ObjectBlocks&) = delete;
   ObjectBlocks& operator=(const ObjectBlocks&) = delete;
 
   struct Block;
+  const std::shared_ptr<const void>& Owner() const { return owner_; }
   // The block with room for one more object of up to `bytes`; none when it is to be
   // made on its own.
   Block* BlockFor(std::size_t bytes);
@@ -299,6 +311,7 @@ class ObjectBlocks {
   std::byte* Room(std::size_t& size);
 
   struct Ahead;
+  std::shared_ptr<const void> owner_;
   Block* block_ = nullptr;
   std::size_t left_;              // objects still to come, which size the next block
   std::unique_ptr<Ahead> ahead_;  // none for a drawing that one block holds
@@ -309,5 +322,8 @@ ObjectPtr MakeObject(std::weak_ptr<Model> model, const dxf::Entity& entity);
 // The same, sharing the entity where the object can (see EntityObject).
 ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity,
                      ObjectBlocks* blocks = nullptr);
+// The same for an entity that the owner given to `blocks` keeps, shared with it.
+ObjectPtr MakeListedObject(std::weak_ptr<Model> model, const dxf::Entity& entity,
+                           ObjectBlocks& blocks);
 
 }  // namespace engine

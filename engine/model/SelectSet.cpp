@@ -204,7 +204,21 @@ std::vector<host::DrawingObjectPtr> SelectSet::Items() {
 // meanwhile, so its memory is there when the walk comes to it.
 constexpr std::size_t kFetchAhead = 8;
 
-const host::DrawingObjectPtr* SelectSet::After(std::uint64_t& sequence, std::size_t& hint) const {
+inline const host::DrawingObjectPtr* SelectSet::After(std::uint64_t& sequence,
+                                                      std::size_t& hint) const {
+  // A walk of a whole drawing that nothing disturbed: the next object stands at the
+  // hint. Small enough to be worked into every step of a walk.
+  if (view_ != nullptr && hint < viewCount_ && sequence + 1 == viewBase_ + hint) {
+    const std::size_t at = hint;
+    sequence = viewBase_ + at;
+    hint = at + 1;
+    if (at + kFetchAhead < viewCount_) __builtin_prefetch((*view_)[at + kFetchAhead].get());
+    return &(*view_)[at];
+  }
+  return Search(sequence, hint);
+}
+
+const host::DrawingObjectPtr* SelectSet::Search(std::uint64_t& sequence, std::size_t& hint) const {
   if (view_ != nullptr) {
     // Object i of a view stands under sequence viewBase_ + i: the place is worked out.
     std::size_t at = 0;

@@ -14,10 +14,13 @@ bool IsReadElsewhere(const host::String& layer) {
          IsLayer(layer, kPointsLayer);
 }
 
+// The list is as long as the count, the object last: as a rule it grows by one at its
+// end, without a default entry made first and then replaced.
 void Append(std::int32_t& count, DrawingObjects& objects, host::DrawingObjectPtr object) {
   ++count;
-  objects.resize(static_cast<std::size_t>(count));
-  objects.back() = std::move(object);
+  const auto size = static_cast<std::size_t>(count);
+  if (objects.size() + 1 != size) objects.resize(size - 1);
+  objects.push_back(std::move(object));
 }
 
 }  // namespace

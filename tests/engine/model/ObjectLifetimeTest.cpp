@@ -28,31 +28,16 @@ dxf::Entity Numbered(int i, bool mtext) {
     e.data = text;
     return e;
   }
-  switch (i % 3) {
-    case 0: {
-      dxf::Line line;
-      line.start = {at, 0, 0};
-      line.end = {at + 1, 2, 0};
-      e.data = line;
-      break;
-    }
-    case 1: {
-      dxf::Arc arc;
-      arc.center = {at, 1, 0};
-      arc.radius = 1 + i % 5;
-      arc.startAngle = i % 360;
-      arc.endAngle = (i * 7) % 360;
-      e.data = arc;
-      break;
-    }
-    default: {
-      dxf::Text text;
-      text.insert = {at, 3, 0};
-      text.height = 2.5;
-      text.text = std::to_string(i);
-      e.data = text;
-      break;
-    }
+  if (i % 3 == 0) {
+    e.data = dxf::Line{{at, 0, 0}, {at + 1, 2, 0}};
+  } else if (i % 3 == 1) {
+    e.data = dxf::Arc{{at, 1, 0}, 1.0 + i % 5, i % 360 * 1.0, (i * 7) % 360 * 1.0};
+  } else {
+    dxf::Text text;
+    text.insert = {at, 3, 0};
+    text.height = 2.5;
+    text.text = std::to_string(i);
+    e.data = text;
   }
   return e;
 }
