@@ -160,10 +160,10 @@ void Model::AddEntities(const std::shared_ptr<const std::vector<dxf::Entity>>& e
   const std::span<std::byte> listRoom(
       reinterpret_cast<std::byte*>(objects_.data() + objects_.size()),
       (objects_.capacity() - objects_.size()) * sizeof(objects_[0]));
-  ObjectBlocks blocks(entities->size(), listRoom);
+  // The objects share the owner of the list, pointing at their entities.
+  ObjectBlocks blocks(entities, entities->size(), listRoom);
   for (const auto& entity : *entities) {
-    // Shares the owner of the list, pointing at its entity.
-    auto object = MakeObject(self, std::shared_ptr<const dxf::Entity>(entities, &entity), &blocks);
+    auto object = MakeListedObject(self, entity, blocks);
     object->PlaceAtTop();
     objects_.push_back(std::move(object));
   }

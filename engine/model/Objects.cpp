@@ -95,19 +95,46 @@ struct InBlock {
 // More than the object itself: the shared count made with it, and its alignment.
 constexpr std::size_t kSharedCountRoom = 64;
 
-template <typename T, typename... Args>
-std::shared_ptr<T> New(ObjectBlocks* blocks, Args&&... args) {
+// An entity as an object is to share it: with its own share, or one that the owner given
+// to the object's ObjectBlocks keeps (`listed`), whose share is taken only for an object
+// made on its own; in a block, the block keeps the owner.
+class EntityShare {
+ public:
+  EntityShare(std::shared_ptr<const dxf::Entity> share) : share_(std::move(share)) {}
+  explicit EntityShare(const dxf::Entity& listed) : listed_(&listed) {}
+
+  const dxf::Entity& operator*() const { return listed_ ? *listed_ : *share_; }
+  const dxf::Entity* operator->() const { return &**this; }
+  std::shared_ptr<const dxf::Entity> For(const ObjectBlocks* blocks, bool inBlock) && {
+    if (!listed_) return std::move(share_);
+    // Owning nothing, in a block: the entity lives as long as the block.
+    if (inBlock)
+      return std::shared_ptr<const dxf::Entity>(std::shared_ptr<const dxf::Entity>(), listed_);
+    return std::shared_ptr<const dxf::Entity>(blocks->Owner(), listed_);
+  }
+
+ private:
+  std::shared_ptr<const dxf::Entity> share_;
+  const dxf::Entity* listed_ = nullptr;
+};
+
+template <typename T, typename... More>
+std::shared_ptr<T> New(ObjectBlocks* blocks, std::weak_ptr<Model> model, EntityShare entity,
+                       More&&... more) {
   if (blocks) {
     if (auto* block = blocks->BlockFor(sizeof(T) + kSharedCountRoom)) {
-      return std::allocate_shared<T>(InBlock<T>(block), std::forward<Args>(args)...);
+      return std::allocate_shared<T>(InBlock<T>(block), std::move(model),
+                                     std::move(entity).For(blocks, true),
+                                     std::forward<More>(more)...);
     }
   }
-  return std::make_shared<T>(std::forward<Args>(args)...);
+  return std::make_shared<T>(std::move(model), std::move(entity).For(blocks, false),
+                             std::forward<More>(more)...);
 }
 
 // The model's reference is taken by value and handed on: each object made costs one
 // count on the model's control block, not three.
-ObjectPtr MakeWorldObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity,
+ObjectPtr MakeWorldObject(std::weak_ptr<Model> model, EntityShare entity,
                           ObjectBlocks* blocks = nullptr) {
   if (dxf::Holds<dxf::Line>(entity->data)) {
     return New<LineObject>(blocks, std::move(model), std::move(entity));
@@ -668,6 +695,15 @@ ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Enti
   return MakeWorldObject(std::move(model), std::move(entity), blocks);
 }
 
+ObjectPtr MakeListedObject(std::weak_ptr<Model> model, const dxf::Entity& entity,
+                           ObjectBlocks& blocks) {
+  if (!InWorldPlane(entity)) return MakePlacedObject(std::move(model), WorldEntity(entity));
+  if (dxf::Holds<dxf::Insert>(entity.data)) {
+    return New<CompositeObject>(&blocks, std::move(model), EntityShare(entity), Affine2{});
+  }
+  return MakeWorldObject(std::move(model), EntityShare(entity), &blocks);
+}
+
 // ---- ObjectBlocks ----
 
 namespace {
@@ -689,6 +725,7 @@ struct ObjectBlocks::Block {
   // makes, and takes off what it did not make when it is done with the block. Whoever
   // brings it to zero frees the block.
   std::atomic<std::size_t> holds{kPrepaid};
+  std::shared_ptr<const void> owner;  // of the entities its objects share
   std::size_t made = 0;
   std::size_t size = 0;  // of the block, header included
   std::byte* next;
@@ -704,7 +741,9 @@ struct ObjectBlocks::Block {
   }
   void Release(std::size_t count) noexcept {
     if (holds.fetch_sub(count, std::memory_order_acq_rel) == count) {
-      ::munmap(this, size);
+      const std::size_t room = size;
+      this->~Block();
+      ::munmap(this, room);
     }
   }
 };
@@ -747,7 +786,9 @@ struct ObjectBlocks::Ahead {
   std::thread bringer;
 };
 
-ObjectBlocks::ObjectBlocks(std::size_t objects, std::span<std::byte> alsoBringIn) : left_(objects) {
+ObjectBlocks::ObjectBlocks(std::shared_ptr<const void> owner, std::size_t objects,
+                           std::span<std::byte> alsoBringIn)
+    : owner_(std::move(owner)), left_(objects) {
 #if defined(__SANITIZE_ADDRESS__)
   // The address checker sees only the allocations it makes: each object on its own.
   left_ = 0;
@@ -847,6 +888,7 @@ ObjectBlocks::Block* ObjectBlocks::BlockFor(std::size_t bytes) {
       return nullptr;
     }
     block_ = new (room) Block;
+    block_->owner = owner_;
     block_->size = size;
     block_->next = room + sizeof(Block);
     block_->end = room + size;

@@ -287,15 +287,21 @@ class ExpansionScope {
 // The blocks that many objects need are mapped at once, and a thread of their own
 // brings them in (with `alsoBringIn`, room the maker is about to fill as well) while
 // the objects are made in the first.
+//
+// Each block also keeps `owner`, the owner of the entities the objects share
+// (MakeListedObject): an object made in a block holds its entity through the block, and
+// costs no count of its own on the owner.
 class ObjectBlocks {
  public:
   // `objects`: how many are about to be made.
-  explicit ObjectBlocks(std::size_t objects, std::span<std::byte> alsoBringIn = {});
+  ObjectBlocks(std::shared_ptr<const void> owner, std::size_t objects,
+               std::span<std::byte> alsoBringIn = {});
   ~ObjectBlocks();
   ObjectBlocks(const ObjectBlocks&) = delete;
   ObjectBlocks& operator=(const ObjectBlocks&) = delete;
 
   struct Block;
+  const std::shared_ptr<const void>& Owner() const { return owner_; }
   // The block with room for one more object of up to `bytes`; none when it is to be
   // made on its own.
   Block* BlockFor(std::size_t bytes);
@@ -305,6 +311,7 @@ class ObjectBlocks {
   std::byte* Room(std::size_t& size);
 
   struct Ahead;
+  std::shared_ptr<const void> owner_;
   Block* block_ = nullptr;
   std::size_t left_;              // objects still to come, which size the next block
   std::unique_ptr<Ahead> ahead_;  // none for a drawing that one block holds
@@ -315,5 +322,8 @@ ObjectPtr MakeObject(std::weak_ptr<Model> model, const dxf::Entity& entity);
 // The same, sharing the entity where the object can (see EntityObject).
 ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity,
                      ObjectBlocks* blocks = nullptr);
+// The same for an entity that the owner given to `blocks` keeps, shared with it.
+ObjectPtr MakeListedObject(std::weak_ptr<Model> model, const dxf::Entity& entity,
+                           ObjectBlocks& blocks);
 
 }  // namespace engine
