@@ -21,17 +21,22 @@ class SelectSet::Enumerator : public host::ISelectSetEnumerator {
   host::IDrawingObject* NextBorrowed(host::DrawingObjectPtr& /*held*/) override {
     set_->Check(u"Next");
     const host::DrawingObjectPtr* next = set_->After(position_, hint_);
-    return next != nullptr ? next->get() : nullptr;
+    borrowed_ = next != nullptr ? next->get() : nullptr;
+    return borrowed_;
   }
   host::DrawingObjectPtr Share(const host::DrawingObjectPtr& /*held*/) override {
+    if (borrowed_ == nullptr) return nullptr;
+    // Found under the sequence it was met by, unless it left the set and came back or
+    // the set was made anew since: then by the object.
     const host::DrawingObjectPtr* last = set_->At(position_, hint_);
-    return last != nullptr ? *last : nullptr;
+    return last != nullptr ? *last : set_->Member(borrowed_);
   }
 
  private:
   std::shared_ptr<SelectSet> set_;
-  std::uint64_t position_ = 0;  // sequence number of the last object met
-  std::size_t hint_ = 0;        // where the next one stood when last looked for
+  std::uint64_t position_ = 0;                // sequence number of the last object met
+  std::size_t hint_ = 0;                      // where the next one stood when last looked for
+  host::IDrawingObject* borrowed_ = nullptr;  // what NextBorrowed last returned
 };
 
 std::size_t SelectSet::MemberTable::Home(const void* key) const {
@@ -255,6 +260,15 @@ const host::DrawingObjectPtr* SelectSet::Search(std::uint64_t& sequence, std::si
   hint = at + 1;
   if (at + kFetchAhead < size) __builtin_prefetch(entries_[at + kFetchAhead].object.get());
   return &next.object;
+}
+
+host::DrawingObjectPtr SelectSet::Member(const host::IDrawingObject* object) {
+  Index();
+  const std::uint64_t* sequence = members_.Find(object);
+  if (sequence == nullptr) return nullptr;
+  return std::lower_bound(entries_.begin(), entries_.end(), *sequence,
+                          [](const Entry& e, std::uint64_t s) { return e.sequence < s; })
+      ->object;
 }
 
 const host::DrawingObjectPtr* SelectSet::At(std::uint64_t sequence, std::size_t hint) const {

@@ -111,7 +111,8 @@ TEST_F(LiveWalk, WalksAreIndependent) {
 }
 
 // A borrowed walk shares the object it just met wherever the set stands by then: still
-// a view of the drawing, made entries of its own, or changed around the object.
+// a view of the drawing, made entries of its own, changed around the object, or made
+// anew with it.
 TEST_F(LiveWalk, SharingFindsTheObjectJustMetAfterChangesAroundIt) {
   struct Case {
     const char* name;
@@ -130,6 +131,13 @@ TEST_F(LiveWalk, SharingFindsTheObjectJustMetAfterChangesAroundIt) {
       {"a later one left", true, [&] { leave(d); }, true},
       {"it left", true, [&] { leave(c); }, false},
       {"it left a view", false, [&] { leave(c); }, false},
+      {"it left and came back", true,
+       [&] {
+         leave(c);
+         set->Add(c);
+       },
+       true},
+      {"the drawing selected anew", false, [this] { model()->SelectAll(); }, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -137,13 +145,13 @@ TEST_F(LiveWalk, SharingFindsTheObjectJustMetAfterChangesAroundIt) {
     if (k.asEntries) model()->Selection()->Materialise();
     const auto walk = set->NewEnum();
     host::DrawingObjectPtr held;
-    Objects shared;
-    while (host::IDrawingObject* object = walk->NextBorrowed(held)) {
-      if (object != c.get()) continue;
-      k.change();
-      shared.push_back(walk->Share(held));
-    }
-    EXPECT_EQ(shared, (Objects{k.stays ? c : nullptr}));
+    host::IDrawingObject* object = nullptr;
+    do {
+      object = walk->NextBorrowed(held);
+    } while (object != nullptr && object != c.get());
+    ASSERT_EQ(object, c.get());
+    k.change();
+    EXPECT_EQ(walk->Share(held), k.stays ? c : nullptr);
   }
 }
 

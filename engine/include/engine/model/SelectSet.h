@@ -88,6 +88,8 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
   const host::DrawingObjectPtr* Search(std::uint64_t& sequence, std::size_t& hint) const;
   // The entry added under `sequence`, or none when it has left; `hint` as After left it.
   const host::DrawingObjectPtr* At(std::uint64_t sequence, std::size_t hint) const;
+  // The member that is `object`, or none.
+  host::DrawingObjectPtr Member(const host::IDrawingObject* object);
 
   std::weak_ptr<Model> model_;
   std::vector<Entry> entries_;  // ascending sequence; none while the set is a view
