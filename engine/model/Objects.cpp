@@ -430,7 +430,10 @@ void ObjectBase::ReplaceWith(const std::vector<ObjectPtr>& replacements) {
 // ---- EntityObject ----
 
 EntityObject::EntityObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity)
-    : ObjectBase(std::move(model)), entity_(TakeAttributeSets(std::move(entity), *this)) {
+    : ObjectBase(std::move(model)),
+      // Nearly every entity carries no XDATA: handed on without a call.
+      entity_(entity->common.xdata.empty() ? std::move(entity)
+                                           : TakeAttributeSets(std::move(entity), *this)) {
   kindIndex_ = KindIndex(entity_->data);
 }
 

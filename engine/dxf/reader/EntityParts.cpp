@@ -215,8 +215,12 @@ struct Part {
   std::size_t begin = 0;
   std::uint64_t stopAt = 0;  // 0: up to the ENDSEC
   std::size_t end = 0;       // where its entities end at the latest
-  std::size_t slot = 0;      // its first entity in the list
-  std::size_t count = 0;     // entities it may take, then those it took
+  // Where the names of the entities it reads end at the latest: before the tag the next
+  // part begins with, which that part counts. Counted up to `end`, every part would get
+  // a slot too many, and closing those gaps would move nearly every entity read.
+  std::size_t countEnd = 0;
+  std::size_t slot = 0;   // its first entity in the list
+  std::size_t count = 0;  // entities it may take, then those it took
   std::unique_ptr<ByteInput> input;
   std::unique_ptr<TagReader> tags;
   Drawing drawing;  // what it left out
@@ -281,9 +285,10 @@ bool ReadEntitiesInParts(ReadContext& ctx, std::vector<Entity>& into) {
   read[0].begin = static_cast<std::size_t>(start);
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     read[i].stopAt = read[i].end = cuts[i].end;
+    read[i].countEnd = cuts[i].begin;
     read[i + 1].begin = cuts[i].begin;
   }
-  read.back().end = bytes.size();
+  read.back().end = read.back().countEnd = bytes.size();
 
   // Each part reads into a stretch of the list, made beforehand, so that no entity is
   // moved after it was read: the parts count what they may take, the list gets room
@@ -311,7 +316,7 @@ bool ReadEntitiesInParts(ReadContext& ctx, std::vector<Entity>& into) {
   };
   std::barrier steps(static_cast<std::ptrdiff_t>(read.size()), between);
   auto work = [&](Part& part) {
-    part.count = MostEntities(bytes.substr(part.begin, part.end - part.begin), binary);
+    part.count = MostEntities(bytes.substr(part.begin, part.countEnd - part.begin), binary);
     steps.arrive_and_wait();
     if (roomMade) Prefault(into.data() + part.slot, part.count * sizeof(Entity));
     steps.arrive_and_wait();
