@@ -30,10 +30,9 @@ constexpr std::size_t kMostKept = 16;
 
 struct HolderStart {
   int programEnded = -1;  // reads the end of file once the program is gone
-  std::size_t keptCount = 0;
-  int kept[kMostKept] = {};  // the replaced files, let go of last
   std::size_t openCount = 0;
-  int open[kMostKept + 1] = {};  // the above and `programEnded`, ascending
+  // What the holder keeps open, ascending: `programEnded` and the replaced files.
+  int open[kMostKept + 1] = {};
 };
 
 bool UnderValgrind() {
@@ -65,7 +64,9 @@ int Hold(void* argument) {
     if (got == 0 || (got < 0 && errno != EINTR)) break;
   }
   // The replaced files' room first, then the memory as the holder ends.
-  for (std::size_t i = 0; i < start.keptCount; ++i) syscall(SYS_close, start.kept[i]);
+  for (std::size_t i = 0; i < start.openCount; ++i) {
+    if (start.open[i] != start.programEnded) syscall(SYS_close, start.open[i]);
+  }
   syscall(SYS_exit, 0);
   return 0;
 }
@@ -84,11 +85,10 @@ void LeaveTeardownBehind() {
   static HolderStart start;
   start.programEnded = ends[0];
   const std::vector<int> kept = dxf::writer::ReplacedFilesKeptOpen();
-  start.keptCount = std::min(kept.size(), kMostKept);
-  std::copy_n(kept.begin(), start.keptCount, start.kept);
-  std::copy_n(start.kept, start.keptCount, start.open);
-  start.open[start.keptCount] = ends[0];
-  start.openCount = start.keptCount + 1;
+  const std::size_t keptCount = std::min(kept.size(), kMostKept);
+  std::copy_n(kept.begin(), keptCount, start.open);
+  start.open[keptCount] = ends[0];
+  start.openCount = keptCount + 1;
   std::sort(start.open, start.open + start.openCount);
   void* stack = mmap(nullptr, kHolderStack, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);

@@ -689,8 +689,9 @@ ObjectPtr MakeObject(std::weak_ptr<Model> model, const dxf::Entity& entity) {
   return MakePlacedObject(std::move(model), WorldEntity(entity));
 }
 
-ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity,
-                     ObjectBlocks* blocks) {
+namespace {
+
+ObjectPtr MakeSharingObject(std::weak_ptr<Model> model, EntityShare entity, ObjectBlocks* blocks) {
   if (!InWorldPlane(*entity)) return MakePlacedObject(std::move(model), WorldEntity(*entity));
   if (dxf::Holds<dxf::Insert>(entity->data)) {
     return New<CompositeObject>(blocks, std::move(model), std::move(entity), Affine2{});
@@ -698,13 +699,15 @@ ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Enti
   return MakeWorldObject(std::move(model), std::move(entity), blocks);
 }
 
+}  // namespace
+
+ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity) {
+  return MakeSharingObject(std::move(model), EntityShare(std::move(entity)), nullptr);
+}
+
 ObjectPtr MakeListedObject(std::weak_ptr<Model> model, const dxf::Entity& entity,
                            ObjectBlocks& blocks) {
-  if (!InWorldPlane(entity)) return MakePlacedObject(std::move(model), WorldEntity(entity));
-  if (dxf::Holds<dxf::Insert>(entity.data)) {
-    return New<CompositeObject>(&blocks, std::move(model), EntityShare(entity), Affine2{});
-  }
-  return MakeWorldObject(std::move(model), EntityShare(entity), &blocks);
+  return MakeSharingObject(std::move(model), EntityShare(entity), &blocks);
 }
 
 // ---- ObjectBlocks ----

@@ -320,8 +320,7 @@ class ObjectBlocks {
 // The object for an entity as the DXF gives it (object coordinates, attribute XDATA).
 ObjectPtr MakeObject(std::weak_ptr<Model> model, const dxf::Entity& entity);
 // The same, sharing the entity where the object can (see EntityObject).
-ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity,
-                     ObjectBlocks* blocks = nullptr);
+ObjectPtr MakeObject(std::weak_ptr<Model> model, std::shared_ptr<const dxf::Entity> entity);
 // The same for an entity that the owner given to `blocks` keeps, shared with it.
 ObjectPtr MakeListedObject(std::weak_ptr<Model> model, const dxf::Entity& entity,
                            ObjectBlocks& blocks);

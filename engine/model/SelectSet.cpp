@@ -209,16 +209,20 @@ std::vector<host::DrawingObjectPtr> SelectSet::Items() {
 // meanwhile, so its memory is there when the walk comes to it.
 constexpr std::size_t kFetchAhead = 8;
 
+inline const host::DrawingObjectPtr* SelectSet::StepInView(std::size_t at, std::uint64_t& sequence,
+                                                           std::size_t& hint) const {
+  sequence = viewBase_ + at;
+  hint = at + 1;
+  if (at + kFetchAhead < viewCount_) __builtin_prefetch((*view_)[at + kFetchAhead].get());
+  return &(*view_)[at];
+}
+
 inline const host::DrawingObjectPtr* SelectSet::After(std::uint64_t& sequence,
                                                       std::size_t& hint) const {
   // A walk of a whole drawing that nothing disturbed: the next object stands at the
   // hint. Small enough to be worked into every step of a walk.
   if (view_ != nullptr && hint < viewCount_ && sequence + 1 == viewBase_ + hint) {
-    const std::size_t at = hint;
-    sequence = viewBase_ + at;
-    hint = at + 1;
-    if (at + kFetchAhead < viewCount_) __builtin_prefetch((*view_)[at + kFetchAhead].get());
-    return &(*view_)[at];
+    return StepInView(hint, sequence, hint);
   }
   return Search(sequence, hint);
 }
@@ -234,10 +238,7 @@ const host::DrawingObjectPtr* SelectSet::Search(std::uint64_t& sequence, std::si
       hint = viewCount_;
       return nullptr;
     }
-    sequence = viewBase_ + at;
-    hint = at + 1;
-    if (at + kFetchAhead < viewCount_) __builtin_prefetch((*view_)[at + kFetchAhead].get());
-    return &(*view_)[at];
+    return StepInView(at, sequence, hint);
   }
   // A walk that nothing disturbed finds its next entry right where the last one left
   // off; any other is searched for.

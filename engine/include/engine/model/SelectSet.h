@@ -86,6 +86,9 @@ class SelectSet : public host::ISelectSet, public std::enable_shared_from_this<S
   // its place, updated. Valid until the set or the list it views changes.
   const host::DrawingObjectPtr* After(std::uint64_t& sequence, std::size_t& hint) const;
   const host::DrawingObjectPtr* Search(std::uint64_t& sequence, std::size_t& hint) const;
+  // Object `at` of the view, as After hands it out.
+  const host::DrawingObjectPtr* StepInView(std::size_t at, std::uint64_t& sequence,
+                                           std::size_t& hint) const;
   // The entry added under `sequence`, or none when it has left; `hint` as After left it.
   const host::DrawingObjectPtr* At(std::uint64_t sequence, std::size_t hint) const;
   // The member that is `object`, or none.
