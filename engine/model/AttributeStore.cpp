@@ -185,6 +185,78 @@ TableRef Changed(const TableRef& from, const ChangeView& change, Edit&& edit) {
   return to;
 }
 
+// A few freed blocks of one size kept on each thread for the next handle: a set or
+// attribute handed out mostly lives for a call or two, and naming a primitive hands out
+// a dozen, so the same few blocks go round rather than through the heap each time. A
+// block freed on another thread joins that thread's shelf; a thread's shelf is emptied
+// when the thread ends, and blocks freed after that go straight back to the heap.
+template <std::size_t Size>
+class BlockShelf {
+ public:
+  static void* Take() {
+    if (!gone_) {
+      BlockShelf& shelf = mine_;
+      if (shelf.count_ > 0) return shelf.blocks_[--shelf.count_];
+    }
+    return ::operator new(Size);
+  }
+
+  static void Give(void* block) noexcept {
+    if (!gone_) {
+      BlockShelf& shelf = mine_;
+      if (shelf.count_ < kKept) {
+        shelf.blocks_[shelf.count_++] = block;
+        return;
+      }
+    }
+    ::operator delete(block, Size);
+  }
+
+  BlockShelf() = default;
+  BlockShelf(const BlockShelf&) = delete;
+  BlockShelf& operator=(const BlockShelf&) = delete;
+  ~BlockShelf() {
+    gone_ = true;
+    while (count_ > 0) ::operator delete(blocks_[--count_], Size);
+  }
+
+ private:
+  static constexpr std::size_t kKept = 16;
+  std::array<void*, kKept> blocks_{};
+  std::size_t count_ = 0;
+
+  static thread_local BlockShelf mine_;
+  static thread_local bool gone_;
+};
+
+template <std::size_t Size>
+thread_local BlockShelf<Size> BlockShelf<Size>::mine_;
+template <std::size_t Size>
+thread_local bool BlockShelf<Size>::gone_ = false;
+
+// Hands a handle and its count the same block from the shelf.
+template <typename T>
+struct ShelvedAllocator {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  using value_type = T;
+  ShelvedAllocator() noexcept = default;
+  template <typename U>
+  ShelvedAllocator(const ShelvedAllocator<U>& /*other*/) noexcept {}  // NOLINT: rebinding
+
+  T* allocate(std::size_t n) {
+    if (n != 1) return std::allocator<T>{}.allocate(n);
+    return static_cast<T*>(BlockShelf<sizeof(T)>::Take());
+  }
+  void deallocate(T* block, std::size_t n) noexcept {
+    if (n != 1) return std::allocator<T>{}.deallocate(block, n);
+    BlockShelf<sizeof(T)>::Give(block);
+  }
+  template <typename U>
+  bool operator==(const ShelvedAllocator<U>& /*other*/) const noexcept {
+    return true;
+  }
+};
+
 class SetHandle final : public host::IAttributeSet,
                         public AttributeSets::Part,
                         public std::enable_shared_from_this<SetHandle> {
@@ -396,7 +468,8 @@ std::shared_ptr<Handle> AttributeSets::Live(std::size_t set, std::size_t attribu
       if (auto held = static_cast<Handle*>(live)->weak_from_this().lock()) return held;
     }
   }
-  auto part = std::make_shared<Handle>(owner_->shared_from_this(), *this, set, attribute);
+  auto part = std::allocate_shared<Handle>(ShelvedAllocator<Handle>{}, owner_->shared_from_this(),
+                                           *this, set, attribute);
   part->next_ = live_;
   live_ = part.get();
   return part;
