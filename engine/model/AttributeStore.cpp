@@ -234,7 +234,7 @@ thread_local BlockShelf<Size> BlockShelf<Size>::mine_;
 template <std::size_t Size>
 thread_local bool BlockShelf<Size>::gone_ = false;
 
-// Hands a handle and its count the same block from the shelf.
+// Gives the control blocks of the references handed out their blocks from the shelf.
 template <typename T>
 struct ShelvedAllocator {
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
@@ -257,9 +257,31 @@ struct ShelvedAllocator {
   }
 };
 
-class SetHandle final : public host::IAttributeSet,
-                        public AttributeSets::Part,
-                        public std::enable_shared_from_this<SetHandle> {
+// The count of references handed out to one set or attribute that are still held. A
+// handle counts them itself, not through a weak reference that every reference's
+// control block would carry: a weak count makes making and letting go of a reference
+// cost several locked instructions more, and a dozen go for each primitive named. Not
+// atomic, as the list of the object's handles it is on is not.
+class Holders {
+ public:
+  void Hold() noexcept { ++holders_; }
+  bool LetGo() noexcept { return --holders_ == 0; }
+
+ private:
+  std::uint32_t holders_ = 0;
+};
+
+// Ends a reference handed out; the last one held ends the handle.
+template <typename Handle>
+struct LetGo {
+  void operator()(Handle* handle) const noexcept {
+    if (!handle->LetGo()) return;
+    handle->~Handle();
+    BlockShelf<sizeof(Handle)>::Give(handle);
+  }
+};
+
+class SetHandle final : public host::IAttributeSet, public AttributeSets::Part, public Holders {
  public:
   SetHandle(std::shared_ptr<ObjectBase> owner, AttributeSets& sets, std::size_t index,
             std::size_t wholeSet)
@@ -305,9 +327,7 @@ class SetHandle final : public host::IAttributeSet,
   std::size_t index_;
 };
 
-class AttributeHandle final : public host::IAttribute,
-                              public AttributeSets::Part,
-                              public std::enable_shared_from_this<AttributeHandle> {
+class AttributeHandle final : public host::IAttribute, public AttributeSets::Part, public Holders {
  public:
   AttributeHandle(std::shared_ptr<ObjectBase> owner, AttributeSets& sets, std::size_t set,
                   std::size_t index)
@@ -462,17 +482,24 @@ void AttributeSets::CopyFrom(const AttributeSets& other) {
 
 template <typename Handle>
 std::shared_ptr<Handle> AttributeSets::Live(std::size_t set, std::size_t attribute) {
+  Handle* handle = nullptr;
   for (Part* live = live_; live != nullptr; live = live->next_) {
     if (live->set_ == set && live->attribute_ == attribute) {
       // Only a Handle is listed under a set and attribute asked for as one.
-      if (auto held = static_cast<Handle*>(live)->weak_from_this().lock()) return held;
+      handle = static_cast<Handle*>(live);
+      break;
     }
   }
-  auto part = std::allocate_shared<Handle>(ShelvedAllocator<Handle>{}, owner_->shared_from_this(),
-                                           *this, set, attribute);
-  part->next_ = live_;
-  live_ = part.get();
-  return part;
+  if (handle == nullptr) {
+    std::shared_ptr<ObjectBase> owner = owner_->shared_from_this();
+    handle =
+        new (BlockShelf<sizeof(Handle)>::Take()) Handle(std::move(owner), *this, set, attribute);
+    handle->next_ = live_;
+    live_ = handle;
+  }
+  // Held first: a reference that cannot be made lets go of it again.
+  handle->Hold();
+  return std::shared_ptr<Handle>(handle, LetGo<Handle>{}, ShelvedAllocator<Handle>{});
 }
 
 host::AttributeSetPtr AttributeSets::SetPart(std::size_t set) {
