@@ -2,13 +2,17 @@
 
 #include <cstdint>
 
+#include "host/HostTypes.h"
+
 namespace symbol_extract {
 
 // Names and type codes of the attribute sets that mark a piece of geometry as a named
-// connector part, as the host's data model knows them.
-inline constexpr char16_t kConnectPointSet[] = u"_ConnectPoint";
-inline constexpr char16_t kConnFeatureDefSet[] = u"KTConnFeatureDef";
-inline constexpr char16_t kAnnotationItemSet[] = u"KTAnnotationItem";
+// connector part, as the host's data model knows them. Host strings made once: every
+// primitive named as a part passes them to the host several times, and most are too
+// long to be held without a heap block.
+inline const host::String kConnectPointSet = u"_ConnectPoint";
+inline const host::String kConnFeatureDefSet = u"KTConnFeatureDef";
+inline const host::String kAnnotationItemSet = u"KTAnnotationItem";
 
 inline constexpr std::int32_t kAttributeInteger = 3;
 inline constexpr std::int32_t kAttributeDouble = 5;

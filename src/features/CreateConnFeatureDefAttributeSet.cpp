@@ -4,6 +4,19 @@
 
 namespace symbol_extract {
 
+namespace {
+
+// Made once, as the set names are: most are too long to be held without a heap block.
+const host::String kName = u"Name";
+const host::String kProxyType = u"ProxyType";
+const host::String kServerId = u"ServerId";
+const host::String kServerLocation = u"ServerLocation";
+const host::String kCategory = u"Category";
+const host::String kIgnoreModify = u"IgnoreModify";
+const host::String kMarkUp = u"MarkUp";
+
+}  // namespace
+
 void frmSymbolExtract::CreateConnFeatureDefAttributeSet(const host::DrawingObjectPtr& object) {
   try {
     host::IDrawingObject& target = RequireObject(object);
@@ -12,21 +25,20 @@ void frmSymbolExtract::CreateConnFeatureDefAttributeSet(const host::DrawingObjec
     if (!host::IsTrue(target.IsAttributeSetPresent(kConnFeatureDefSet))) {
       host::AttributeSetPtr definition =
           RequireObject(target.AttributeSets()).Add(kConnFeatureDefSet);
-      RequireObject(definition).Add(u"Name", kAttributeString);
+      RequireObject(definition).Add(kName, kAttributeString);
     }
     if (!host::IsTrue(target.IsAttributeSetPresent(kAnnotationItemSet))) {
       host::AttributeSetPtr annotation =
           RequireObject(target.AttributeSets()).Add(kAnnotationItemSet);
       host::IAttributeSet& item = RequireObject(annotation);
-      item.Add(u"ProxyType", kAttributeInteger);
-      RequireObject(item.Item(u"ProxyType")).Value(host::Variant::I4(7));
-      item.Add(u"ServerId", kAttributeString);
-      item.Add(u"ServerLocation", kAttributeString);
-      item.Add(u"Category", kAttributeString);
-      RequireObject(item.Add(u"IgnoreModify", kAttributeBoolean))
+      item.Add(kProxyType, kAttributeInteger);
+      RequireObject(item.Item(kProxyType)).Value(host::Variant::I4(7));
+      item.Add(kServerId, kAttributeString);
+      item.Add(kServerLocation, kAttributeString);
+      item.Add(kCategory, kAttributeString);
+      RequireObject(item.Add(kIgnoreModify, kAttributeBoolean))
           .Value(host::Variant::Bool(host::kFalse));
-      RequireObject(item.Add(u"MarkUp", kAttributeBoolean))
-          .Value(host::Variant::Bool(host::kFalse));
+      RequireObject(item.Add(kMarkUp, kAttributeBoolean)).Value(host::Variant::Bool(host::kFalse));
     }
   } catch (const host::HostError&) {
     // Silent by design: the naming that follows finds out what is missing and says so.

@@ -12,14 +12,15 @@ namespace {
 constexpr char16_t kFailureMessage[] = u"Error: Failed to write attributes ";
 
 struct ConnectPointAttribute {
-  const char16_t* name;
+  // A host string made once: each is passed to the host for every primitive named.
+  host::String name;
   std::int32_t typeCode;
   // A host that refuses this value ends the naming; the angles are not worth that.
   bool required;
 };
 
 // In the order they are written.
-constexpr std::array<ConnectPointAttribute, 6> kConnectPoint = {{
+const std::array<ConnectPointAttribute, 6> kConnectPoint = {{
     {u"AngleCount", kAttributeInteger, true},
     {u"A1", kAttributeDouble, false},
     {u"A2", kAttributeDouble, false},
