@@ -114,9 +114,43 @@ struct ChangeEqual {
   bool operator()(const Change& a, const ChangeView& b) const { return Same(a.View(), b); }
 };
 
+// The memo's own counts on both tables, and counts on them kept to hand over: an object
+// going through the change gives its count on `from` to the memo and takes one on `to`
+// from it, so that the tables' shared counts, which cost a locked instruction each way,
+// are touched once for many objects. What is kept is given back when the change is
+// forgotten; till then the memo keeps both tables anyway.
 struct Made {
+  Made(TableRef f, TableRef t) : from(std::move(f)), to(std::move(t)) {}
+  Made(Made&& other) noexcept
+      : from(std::move(other.from)),
+        to(std::move(other.to)),
+        fromKept(std::exchange(other.fromKept, 0)),
+        toKept(std::exchange(other.toKept, 0)) {}
+  Made& operator=(Made&&) = delete;
+  ~Made() {
+    if (from) TableRef::GiveBack(from.get(), fromKept);
+    if (to) TableRef::GiveBack(to.get(), toKept);
+  }
+
+  // Moves `table`, which is `from`, to `to`.
+  void Pass(TableRef& table) noexcept {
+    if (table.Release() != nullptr && ++fromKept >= 2 * kCountsTaken) {
+      TableRef::GiveBack(from.get(), kCountsTaken);
+      fromKept -= kCountsTaken;
+    }
+    if (toKept == 0) {
+      TableRef::Take(*to, kCountsTaken);
+      toKept = kCountsTaken;
+    }
+    --toKept;
+    table = TableRef::Adopt(to.get());
+  }
+
+  static constexpr std::size_t kCountsTaken = 64;
+
   TableRef from;  // kept, so that its address names no other
   TableRef to;
+  std::size_t fromKept = 0, toKept = 0;
 };
 
 // The tables that the latest changes made on this thread, so that the objects that go
@@ -132,7 +166,7 @@ using MadeTables = std::unordered_map<Change, Made, ChangeHash, ChangeEqual>;
 // name. The map keeps its entries where they are until it is emptied.
 class TablesMade {
  public:
-  const Made* Find(const ChangeView& change) {
+  Made* Find(const ChangeView& change) {
     Front& front = front_[Place(change)];
     if (front.change && ChangeEqual::Same(change, front.change->View())) return front.made;
     auto it = made_.find(change);
@@ -153,7 +187,7 @@ class TablesMade {
  private:
   struct Front {
     const Change* change = nullptr;
-    const Made* made = nullptr;
+    Made* made = nullptr;
   };
   static std::size_t Place(const ChangeView& c) {
     const auto from = reinterpret_cast<std::uintptr_t>(c.from);
@@ -172,17 +206,21 @@ TablesMade& ThreadTablesMade() {
   return made;
 }
 
-// The table `change` makes of `from`: remembered, or made by `edit` on a copy of its sets.
+// Moves `table` to the table `change` makes of it: remembered, or made by `edit` on a
+// copy of its sets.
 template <typename Edit>
-TableRef Changed(const TableRef& from, const ChangeView& change, Edit&& edit) {
+void Change(TableRef& table, const ChangeView& change, Edit&& edit) {
   TablesMade& made = ThreadTablesMade();
-  if (const Made* found = made.Find(change)) return found->to;
+  if (Made* found = made.Find(change)) {
+    found->Pass(table);
+    return;
+  }
   std::vector<std::shared_ptr<const StoredSet>> sets;
-  if (from) sets = from->Sets();
+  if (table) sets = table->Sets();
   edit(sets, change);
   TableRef to(new AttributeTable(std::move(sets)));
-  made.Add(change, Made{from, to});
-  return to;
+  made.Add(change, Made{table, to});
+  table = std::move(to);
 }
 
 // A few freed blocks of one size kept on each thread for the next handle: a set or
@@ -416,37 +454,34 @@ host::AttributeSetPtr AttributeSets::Get(const host::String& name) {
 
 std::size_t AttributeSets::AppendSet(const host::String& name) {
   const std::size_t position = Size();
-  table_ = Changed(
-      table_, ChangeView{table_.get(), ChangeKind::AppendSet, 0, 0, 0, name},
-      [](auto& sets, const ChangeView& c) {
-        sets.push_back(std::make_shared<const StoredSet>(StoredSet{host::String(c.name), {}}));
-      });
+  Change(table_, ChangeView{table_.get(), ChangeKind::AppendSet, 0, 0, 0, name},
+         [](auto& sets, const ChangeView& c) {
+           sets.push_back(std::make_shared<const StoredSet>(StoredSet{host::String(c.name), {}}));
+         });
   return position;
 }
 
 std::size_t AttributeSets::AppendAttribute(std::size_t set, const host::String& name,
                                            std::int32_t type) {
   const std::size_t position = Set(set).attributes.size();
-  table_ =
-      Changed(table_, ChangeView{table_.get(), ChangeKind::AppendAttribute, set, 0, type, name},
-              [](auto& sets, const ChangeView& c) {
-                auto copy = std::make_shared<StoredSet>(*sets[c.set]);
-                copy->attributes.push_back(
-                    StoredAttribute{host::String(c.name), c.type, DefaultValue(c.type)});
-                sets[c.set] = std::move(copy);
-              });
+  Change(table_, ChangeView{table_.get(), ChangeKind::AppendAttribute, set, 0, type, name},
+         [](auto& sets, const ChangeView& c) {
+           auto copy = std::make_shared<StoredSet>(*sets[c.set]);
+           copy->attributes.push_back(
+               StoredAttribute{host::String(c.name), c.type, DefaultValue(c.type)});
+           sets[c.set] = std::move(copy);
+         });
   return position;
 }
 
 void AttributeSets::Store(std::size_t set, std::size_t attribute, const host::Variant& value) {
   if (SameValue(Set(set).attributes[attribute].value, value)) return;
-  table_ =
-      Changed(table_, ChangeView{table_.get(), ChangeKind::Store, set, attribute, 0, {}, &value},
-              [](auto& sets, const ChangeView& c) {
-                auto copy = std::make_shared<StoredSet>(*sets[c.set]);
-                copy->attributes[c.attribute].value = *c.value;
-                sets[c.set] = std::move(copy);
-              });
+  Change(table_, ChangeView{table_.get(), ChangeKind::Store, set, attribute, 0, {}, &value},
+         [](auto& sets, const ChangeView& c) {
+           auto copy = std::make_shared<StoredSet>(*sets[c.set]);
+           copy->attributes[c.attribute].value = *c.value;
+           sets[c.set] = std::move(copy);
+         });
 }
 
 void AttributeSets::CopyFrom(const AttributeSets& other) {

@@ -58,6 +58,17 @@ class TableRef {
   ~TableRef();
   void swap(TableRef& other) noexcept { std::swap(table_, other.table_); }
 
+  // A count taken before, handed over without touching the table; and the reverse.
+  static TableRef Adopt(const AttributeTable* table) noexcept {
+    TableRef adopted;
+    adopted.table_ = table;
+    return adopted;
+  }
+  const AttributeTable* Release() noexcept { return std::exchange(table_, nullptr); }
+  // Takes or gives back `counts` counts at once, for handing over later one by one.
+  static void Take(const AttributeTable& table, std::size_t counts) noexcept;
+  static void GiveBack(const AttributeTable* table, std::size_t counts) noexcept;
+
   const AttributeTable* get() const noexcept { return table_; }
   const AttributeTable* operator->() const noexcept { return table_; }
   const AttributeTable& operator*() const noexcept { return *table_; }
@@ -102,6 +113,14 @@ inline TableRef::TableRef(const TableRef& other) noexcept : table_(other.table_)
 }
 inline TableRef::~TableRef() {
   if (table_ && table_->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete table_;
+}
+inline void TableRef::Take(const AttributeTable& table, std::size_t counts) noexcept {
+  table.refs_.fetch_add(counts, std::memory_order_relaxed);
+}
+inline void TableRef::GiveBack(const AttributeTable* table, std::size_t counts) noexcept {
+  if (counts > 0 && table->refs_.fetch_sub(counts, std::memory_order_acq_rel) == counts) {
+    delete table;
+  }
 }
 
 class AttributeSets : public host::IAttributeSets {

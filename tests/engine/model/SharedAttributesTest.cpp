@@ -93,6 +93,31 @@ TEST(SharedSets, ManyDifferentValuesEachStayWithTheirObject) {
   }
 }
 
+// Objects going the same way share tables whose counts the memo hands over in batches:
+// however many went, each keeps what it was given after the memo has forgotten the way,
+// and what they still share is let go with the last of them.
+TEST(SharedSets, ObjectsGoingTheSameWayKeepTheirSetsAfterTheWayIsForgotten) {
+  for (const int count : {1, 63, 64, 65, 128, 129, 300}) {
+    Builder b;
+    std::vector<host::DrawingObjectPtr> objects;
+    for (int i = 0; i < count; ++i) {
+      objects.push_back(b.Point(u"L", i, 0));
+      const auto set = objects.back()->AttributeSets()->Add(u"S");
+      set->Add(u"A", 3)->Value(Variant::I4(7));
+      set->Add(u"B", 8)->Value(Variant::Str(u"b"));
+    }
+    // Enough other changes to make the memo forget the way the objects went.
+    const auto other = b.Point(u"L", -1, 0)->AttributeSets()->Add(u"T")->Add(u"X", 3);
+    for (int i = 0; i < 3000; ++i) other->Value(Variant::I4(i));
+    for (const auto& object : objects) {
+      const auto set = object->AttributeSets(u"S");
+      ASSERT_EQ(set->Item(u"A")->Value(), Variant::I4(7)) << count;
+      ASSERT_EQ(set->Item(u"B")->Value(), Variant::Str(u"b")) << count;
+    }
+    EXPECT_EQ(Engine(objects.front()).Sets().Table(), Engine(objects.back()).Sets().Table());
+  }
+}
+
 // A group made of a composite starts with the composite's sets; changing them is the
 // group's own affair.
 TEST(SharedSets, AConvertedGroupsSetsAreItsOwn) {
