@@ -189,13 +189,18 @@ class TablesMade {
     const Change* change = nullptr;
     Made* made = nullptr;
   };
+  // Spread by a multiplication: tables made one after another lie a few bytes apart,
+  // and the twenty-odd changes a primitive named as a part goes through must rarely
+  // share a place, or each pushes the other out for every primitive.
   static std::size_t Place(const ChangeView& c) {
-    const auto from = reinterpret_cast<std::uintptr_t>(c.from);
-    return ((from >> 4) ^ (from >> 10) ^ (static_cast<std::size_t>(c.kind) * 7) ^ (c.set * 13) ^
-            (c.attribute * 31)) %
-           kPlaces;
+    const auto from = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c.from));
+    const std::uint64_t key = from ^ (static_cast<std::uint64_t>(c.kind) << 1) ^
+                              (static_cast<std::uint64_t>(c.set) << 20) ^
+                              (static_cast<std::uint64_t>(c.attribute) << 40);
+    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> (64 - kPlaceBits));
   }
-  static constexpr std::size_t kPlaces = 64;
+  static constexpr unsigned kPlaceBits = 8;
+  static constexpr std::size_t kPlaces = std::size_t{1} << kPlaceBits;
 
   MadeTables made_;
   std::array<Front, kPlaces> front_{};
