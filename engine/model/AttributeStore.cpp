@@ -283,9 +283,8 @@ struct LetGo {
 
 class SetHandle final : public host::IAttributeSet, public AttributeSets::Part, public Holders {
  public:
-  SetHandle(std::shared_ptr<ObjectBase> owner, AttributeSets& sets, std::size_t index,
-            std::size_t wholeSet)
-      : Part(index, wholeSet), owner_(std::move(owner)), sets_(sets), index_(index) {}
+  SetHandle(AttributeSets& sets, std::size_t index, std::size_t wholeSet)
+      : Part(index, wholeSet), sets_(sets), index_(index) {}
   SetHandle(const SetHandle&) = delete;
   SetHandle& operator=(const SetHandle&) = delete;
   ~SetHandle() override { sets_.Forget(this); }
@@ -322,16 +321,14 @@ class SetHandle final : public host::IAttributeSet, public AttributeSets::Part, 
  private:
   const StoredSet& Stored() const { return sets_.Set(index_); }
 
-  std::shared_ptr<ObjectBase> owner_;  // whose sets these are
   AttributeSets& sets_;
   std::size_t index_;
 };
 
 class AttributeHandle final : public host::IAttribute, public AttributeSets::Part, public Holders {
  public:
-  AttributeHandle(std::shared_ptr<ObjectBase> owner, AttributeSets& sets, std::size_t set,
-                  std::size_t index)
-      : Part(set, index), owner_(std::move(owner)), sets_(sets), set_(set), index_(index) {}
+  AttributeHandle(AttributeSets& sets, std::size_t set, std::size_t index)
+      : Part(set, index), sets_(sets), set_(set), index_(index) {}
   AttributeHandle(const AttributeHandle&) = delete;
   AttributeHandle& operator=(const AttributeHandle&) = delete;
   ~AttributeHandle() override { sets_.Forget(this); }
@@ -353,7 +350,6 @@ class AttributeHandle final : public host::IAttribute, public AttributeSets::Par
  private:
   const StoredAttribute& Stored() const { return sets_.Set(set_).attributes[index_]; }
 
-  std::shared_ptr<ObjectBase> owner_;  // whose attribute this is
   AttributeSets& sets_;
   std::size_t set_, index_;
 };
@@ -491,9 +487,10 @@ std::shared_ptr<Handle> AttributeSets::Live(std::size_t set, std::size_t attribu
     }
   }
   if (handle == nullptr) {
-    std::shared_ptr<ObjectBase> owner = owner_->shared_from_this();
-    handle =
-        new (BlockShelf<sizeof(Handle)>::Take()) Handle(std::move(owner), *this, set, attribute);
+    std::shared_ptr<ObjectBase> owner;
+    if (live_ == nullptr) owner = owner_->shared_from_this();
+    handle = new (BlockShelf<sizeof(Handle)>::Take()) Handle(*this, set, attribute);
+    handle->owner_ = std::move(owner);
     handle->next_ = live_;
     live_ = handle;
   }
@@ -510,10 +507,12 @@ host::AttributePtr AttributeSets::AttributePart(std::size_t set, std::size_t att
   return Live<AttributeHandle>(set, attribute);
 }
 
-void AttributeSets::Forget(const Part* part) {
+void AttributeSets::Forget(Part* part) {
   for (Part** at = &live_; *at != nullptr; at = &(*at)->next_) {
     if (*at == part) {
       *at = part->next_;
+      // Goes with the part when it was the last: the object may end with it.
+      if (live_ != nullptr && part->owner_) live_->owner_ = std::move(part->owner_);
       return;
     }
   }

@@ -159,8 +159,13 @@ class AttributeSets : public host::IAttributeSets {
     friend class AttributeSets;
     std::size_t set_, attribute_;  // attribute: none for the set itself
     Part* next_ = nullptr;
+    // The object whose sets these are, kept alive by one part of the list only: the one
+    // handed out when none was listed takes it, and one that goes while others stay
+    // hands it on. A count taken and given back for each part would cost two locked
+    // instructions for each, and naming a primitive hands out a dozen in a few runs.
+    std::shared_ptr<ObjectBase> owner_;
   };
-  void Forget(const Part* part);
+  void Forget(Part* part);
 
  private:
   FaultContext Context() const;

@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/model/Objects.h"
 #include "support/ModelTestSupport.h"
 
 namespace {
@@ -131,6 +133,40 @@ TEST(AttributeSets, ByNameRaiseWhenMissingAndAddRefusesATakenName) {
   EXPECT_EQ(ErrorOf([&] { object->AttributeSets(u"Missing"); }), 5);
   EXPECT_EQ(ErrorOf([&] { sets->Item(2); }), 9);
   EXPECT_EQ(sets->Count(), 1);
+}
+
+// What is handed out of an object's sets keeps the object, and stays usable, until the
+// last of it goes, in whatever order they go; asked for again while held, it is the
+// same one.
+TEST(AttributeParts, KeepTheirObjectUntilTheLastGoesInAnyOrder) {
+  const std::vector<std::vector<std::size_t>> orders = {
+      {0, 1, 2, 3}, {3, 2, 1, 0}, {1, 0, 3, 2}, {2, 0, 3, 1}};
+  for (const auto& order : orders) {
+    dxf::Entity line;
+    line.data = dxf::Line{{0, 0, 0}, {1, 0, 0}};
+    engine::ObjectPtr object = engine::MakeObject({}, line);
+    const std::weak_ptr<engine::ObjectBase> watched = object;
+    host::AttributeSetPtr set = object->AttributeSets()->Add(u"S");
+    host::AttributePtr a = set->Add(u"A", 3), b = set->Add(u"B", 8);
+    host::AttributeSetPtr again = object->AttributeSets(u"S");
+    EXPECT_EQ(again, set);
+    EXPECT_EQ(set->Item(u"A"), a);
+    object.reset();
+    std::vector<std::shared_ptr<platform::Object>> held = {std::move(set), std::move(a),
+                                                           std::move(b), std::move(again)};
+    for (std::size_t step = 0; step < order.size(); ++step) {
+      ASSERT_FALSE(watched.expired()) << step;
+      held[order[step]].reset();
+      for (const auto& left : held) {
+        if (const auto attribute = std::dynamic_pointer_cast<host::IAttribute>(left)) {
+          attribute->Value(Variant::I4(static_cast<std::int32_t>(step)));
+        } else if (const auto stillSet = std::dynamic_pointer_cast<host::IAttributeSet>(left)) {
+          EXPECT_EQ(stillSet->Count(), 2);
+        }
+      }
+    }
+    EXPECT_TRUE(watched.expired());
+  }
 }
 
 }  // namespace
