@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Process start of limner: the median wall time of N runs of a batch extraction of an
-# empty drawing and of the bundled example, of `limner --help`, and of `true` beside
-# them (what any process costs here). A batch run loads neither the window toolkit nor
-# the picture renderer nor the line editor; the library count shows it stays that way.
+# empty drawing and of the bundled example, and of `limner --help`; beside them, `true`
+# (what any process costs here) and a program that only loads limner's system
+# libraries. A batch run loads neither the window toolkit nor the picture renderer nor
+# the line editor; the library count shows it stays that way.
 # Then, per extraction, the durable syncs (strace), the SQL statements prepared and the
 # registry transactions begun (counted by a small preloaded library; needs cc), the
 # system calls and the page faults.
@@ -36,6 +37,15 @@ limner=$build/bin/limner
 "$limner" extract "$work/resistor.dxf" --batch -o "$work/out.sym" >/dev/null 2>&1 || true
 echo "load:                          $(uptime | sed 's/.*load average: //')"
 echo "true:                          $(median /bin/true)"
+# The floor of any run: a C++ program that only loads the system libraries limner is
+# built on (the C++ runtime, SQLite and ICU) and does nothing with them. What limner
+# takes beyond it is its own start and its work.
+if command -v c++ >/dev/null; then
+  echo 'int main() { return 0; }' >"$work/floor.cpp"
+  if c++ -O2 -o "$work/floor" "$work/floor.cpp" -Wl,--no-as-needed -lsqlite3 -licuuc 2>/dev/null; then
+    echo "C++, SQLite and ICU loaded:     $(median "$work/floor")"
+  fi
+fi
 echo "limner --help:                 $(median "$limner" --help)"
 echo "limner extract empty --batch:  $(median "$limner" extract "$work/empty.dxf" --batch -o "$work/empty.sym")"
 echo "limner extract --batch:        $(median "$limner" extract "$work/resistor.dxf" --batch -o "$work/out.sym")"
