@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 
@@ -25,6 +26,15 @@ constexpr std::size_t kWholeSet = static_cast<std::size_t>(-1);
 [[noreturn]] void RaiseInvalidArgument() {
   throw host::HostError(platform::kErrInvalidArgument, kDrawingErrorSource,
                         u"Invalid procedure call or argument");
+}
+
+// Names alike code unit for code unit, compared as bytes: the standard comparison of
+// 16-bit strings goes letter by letter, and naming a primitive as a part compares
+// some hundred names.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  // An empty view may have no data, which memcmp must not be given.
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
 // Alike to the bit: 0.0 and -0.0 are written differently, and a NaN is never alike,
@@ -107,7 +117,7 @@ struct ChangeEqual {
   using is_transparent = void;
   static bool Same(const ChangeView& a, const ChangeView& b) {
     return a.from == b.from && a.kind == b.kind && a.set == b.set && a.attribute == b.attribute &&
-           a.type == b.type && a.name == b.name && SameValue(*a.value, *b.value);
+           a.type == b.type && SameName(a.name, b.name) && SameValue(*a.value, *b.value);
   }
   bool operator()(const Change& a, const Change& b) const { return Same(a.View(), b.View()); }
   bool operator()(const ChangeView& a, const Change& b) const { return Same(a, b.View()); }
@@ -401,14 +411,14 @@ class AttributeHandle final : public host::IAttribute, public AttributeSets::Par
 
 std::ptrdiff_t StoredSet::Find(const host::String& attributeName) const {
   for (std::size_t i = 0; i < attributes.size(); ++i) {
-    if (attributes[i].name == attributeName) return static_cast<std::ptrdiff_t>(i);
+    if (SameName(attributes[i].name, attributeName)) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
 }
 
 std::ptrdiff_t AttributeTable::Find(const host::String& setName) const {
   for (std::size_t i = 0; i < sets_.size(); ++i) {
-    if (sets_[i]->name == setName) return static_cast<std::ptrdiff_t>(i);
+    if (SameName(sets_[i]->name, setName)) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
 }
