@@ -275,20 +275,24 @@ ExpansionScope::~ExpansionScope() {
 ObjectBase::ObjectBase(std::weak_ptr<Model> model) : model_(std::move(model)) {}
 
 ObjectBase::Extras& ObjectBase::OwnExtras() {
-  if (!extras_) extras_ = std::make_unique<Extras>();
+  static_assert(sizeof(Extras) <= 40, "the heap's block for it grows past 48 bytes");
+  if (!extras_) extras_ = std::make_unique<Extras>(this);
   return *extras_;
 }
 
-engine::AttributeSets& ObjectBase::OwnSets() {
-  Extras& extras = OwnExtras();
-  if (!extras.sets) extras.sets.emplace(this);
-  return *extras.sets;
-}
+engine::AttributeSets& ObjectBase::OwnSets() { return OwnExtras().sets; }
 
 const engine::AttributeSets& ObjectBase::Sets() const {
-  if (extras_ && extras_->sets) return *extras_->sets;
+  if (extras_) return extras_->sets;
   static const engine::AttributeSets none{nullptr};
   return none;
+}
+
+void ObjectBase::PlaceIn(const std::shared_ptr<GroupObject>& group) {
+  topLevel_ = false;
+  auto& parent = OwnExtras().parent;
+  if (!parent) parent = std::make_unique<std::weak_ptr<GroupObject>>();
+  *parent = group;
 }
 
 void ObjectBase::EnterChecked(std::u16string_view operation, const host::String* setName) const {

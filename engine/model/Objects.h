@@ -93,15 +93,14 @@ class ObjectBase : public host::IDrawingObject,
 
   // Where the object stands: at the top level of model space, in a group, or nowhere.
   bool InDrawing() const;
-  std::shared_ptr<GroupObject> Parent() const { return extras_ ? extras_->parent.lock() : nullptr; }
+  std::shared_ptr<GroupObject> Parent() const {
+    return extras_ && extras_->parent ? extras_->parent->lock() : nullptr;
+  }
   void PlaceAtTop() {
     topLevel_ = true;
     if (extras_) extras_->parent.reset();
   }
-  void PlaceIn(const std::shared_ptr<GroupObject>& group) {
-    topLevel_ = false;
-    OwnExtras().parent = group;
-  }
+  void PlaceIn(const std::shared_ptr<GroupObject>& group);
   void Detach() {
     topLevel_ = false;
     if (extras_) extras_->parent.reset();
@@ -122,10 +121,13 @@ class ObjectBase : public host::IDrawingObject,
 
  private:
   // What most objects never have: attribute sets (handed out as a part of the object,
-  // which they name) and a group that holds them.
+  // which they name) and a group that holds them. Forty bytes, which the heap gives in a
+  // block of 48: every primitive named as a part has one, and few are in a group, so
+  // the group is one pointer here and its own block when there is one.
   struct Extras {
-    std::optional<engine::AttributeSets> sets;
-    std::weak_ptr<GroupObject> parent;
+    explicit Extras(ObjectBase* owner) : sets(owner) {}
+    engine::AttributeSets sets;
+    std::unique_ptr<std::weak_ptr<GroupObject>> parent;  // none: in no group
   };
   Extras& OwnExtras();
 
