@@ -53,8 +53,10 @@ host::AttributeSetPtr FindOrAddConnectPoint(const host::DrawingObjectPtr& object
   try {
     host::IDrawingObject& target = RequireObject(object);
     const bool present = host::IsTrue(target.IsAttributeSetPresent(kConnectPointSet));
-    host::IAttributeSets& sets = RequireObject(target.AttributeSets());
-    return present ? sets.Item(kConnectPointSet) : sets.Add(kConnectPointSet);
+    // Held while used: the host's sets live only as long as a reference to them.
+    const host::AttributeSetsPtr sets = target.AttributeSets();
+    return present ? RequireObject(sets).Item(kConnectPointSet)
+                   : RequireObject(sets).Add(kConnectPointSet);
   } catch (const host::HostError&) {
     return nullptr;
   }
