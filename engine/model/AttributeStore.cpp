@@ -15,7 +15,8 @@ namespace engine {
 namespace {
 
 constexpr std::int32_t kErrDuplicateKey = 457;
-// The position a set's own entry takes among the handed-out parts.
+// The position a set's own entry takes among the handed-out parts; the whole of the
+// sets takes it for both (no set has that position).
 constexpr std::size_t kWholeSet = static_cast<std::size_t>(-1);
 
 [[noreturn]] void RaiseDuplicate() {
@@ -334,10 +335,51 @@ struct LetGo {
   }
 };
 
+// The sets as the host sees them.
+class SetsHandle final : public host::IAttributeSets, public AttributeSets::Part, public Holders {
+ public:
+  SetsHandle(AttributeSets& sets, ObjectBase& object, std::size_t whole, std::size_t none)
+      : Part(object, whole, none), sets_(sets) {}
+  SetsHandle(const SetsHandle&) = delete;
+  SetsHandle& operator=(const SetsHandle&) = delete;
+  ~SetsHandle() override { sets_.Forget(this); }
+
+  std::int32_t Count() override {
+    AttributeSets::Check(object_, u"Count", FaultLevel::AttributeSets, nullptr);
+    return static_cast<std::int32_t>(sets_.Size());
+  }
+
+  // Raises 457 when a set of that name exists: callers look before they add.
+  host::AttributeSetPtr Add(const host::String& setName) override {
+    AttributeSets::Check(object_, u"Add", FaultLevel::AttributeSets, &setName);
+    if (sets_.Find(setName)) RaiseDuplicate();
+    return sets_.SetPart(object_, sets_.AppendSet(setName));
+  }
+
+  // Raises 5 when there is no such set.
+  host::AttributeSetPtr Item(const host::String& setName) override {
+    AttributeSets::Check(object_, u"Item", FaultLevel::AttributeSets, &setName);
+    return sets_.Get(object_, setName);
+  }
+
+  // Raises 9 outside 1..Count.
+  host::AttributeSetPtr Item(std::int32_t position) override {
+    AttributeSets::Check(object_, u"Item", FaultLevel::AttributeSets, nullptr);
+    if (position < 1 || position > static_cast<std::int32_t>(sets_.Size())) {
+      throw host::HostError(platform::kErrSubscriptOutOfRange, kDrawingErrorSource,
+                            u"Subscript out of range");
+    }
+    return sets_.SetPart(object_, static_cast<std::size_t>(position - 1));
+  }
+
+ private:
+  AttributeSets& sets_;
+};
+
 class SetHandle final : public host::IAttributeSet, public AttributeSets::Part, public Holders {
  public:
-  SetHandle(AttributeSets& sets, std::size_t index, std::size_t wholeSet)
-      : Part(index, wholeSet), sets_(sets), index_(index) {}
+  SetHandle(AttributeSets& sets, ObjectBase& object, std::size_t index, std::size_t wholeSet)
+      : Part(object, index, wholeSet), sets_(sets), index_(index) {}
   SetHandle(const SetHandle&) = delete;
   SetHandle& operator=(const SetHandle&) = delete;
   ~SetHandle() override { sets_.Forget(this); }
@@ -345,34 +387,39 @@ class SetHandle final : public host::IAttributeSet, public AttributeSets::Part, 
   host::String Name() override { return Stored().name; }
 
   std::int32_t Count() override {
-    sets_.Check(u"Count", FaultLevel::AttributeSet, &Stored().name);
+    Check(u"Count", nullptr);
     return static_cast<std::int32_t>(Stored().attributes.size());
   }
 
   host::AttributePtr Item(const host::String& name) override {
-    sets_.Check(u"Item", FaultLevel::AttributeSet, &Stored().name, &name);
+    Check(u"Item", &name);
     const std::ptrdiff_t position = Stored().Find(name);
     if (position < 0) return nullptr;
-    return sets_.AttributePart(index_, static_cast<std::size_t>(position));
+    return sets_.AttributePart(object_, index_, static_cast<std::size_t>(position));
   }
 
   host::AttributePtr Item(std::int32_t position) override {
-    sets_.Check(u"Item", FaultLevel::AttributeSet, &Stored().name);
+    Check(u"Item", nullptr);
     if (position < 1 || position > static_cast<std::int32_t>(Stored().attributes.size())) {
       return nullptr;
     }
-    return sets_.AttributePart(index_, static_cast<std::size_t>(position - 1));
+    return sets_.AttributePart(object_, index_, static_cast<std::size_t>(position - 1));
   }
 
   host::AttributePtr Add(const host::String& name, std::int32_t typeCode) override {
-    sets_.Check(u"Add", FaultLevel::AttributeSet, &Stored().name, &name);
+    Check(u"Add", &name);
     if (!IsAttributeTypeCode(typeCode)) RaiseInvalidArgument();
     if (Stored().Find(name) >= 0) RaiseDuplicate();
-    return sets_.AttributePart(index_, sets_.AppendAttribute(index_, name, typeCode));
+    return sets_.AttributePart(object_, index_, sets_.AppendAttribute(index_, name, typeCode));
   }
 
  private:
   const StoredSet& Stored() const { return sets_.Set(index_); }
+  template <std::size_t N>
+  void Check(const char16_t (&operation)[N], const host::String* attributeName) const {
+    AttributeSets::Check(object_, std::u16string_view(operation, N - 1), FaultLevel::AttributeSet,
+                         &Stored().name, attributeName);
+  }
 
   AttributeSets& sets_;
   std::size_t index_;
@@ -380,8 +427,8 @@ class SetHandle final : public host::IAttributeSet, public AttributeSets::Part, 
 
 class AttributeHandle final : public host::IAttribute, public AttributeSets::Part, public Holders {
  public:
-  AttributeHandle(AttributeSets& sets, std::size_t set, std::size_t index)
-      : Part(set, index), sets_(sets), set_(set), index_(index) {}
+  AttributeHandle(AttributeSets& sets, ObjectBase& object, std::size_t set, std::size_t index)
+      : Part(object, set, index), sets_(sets), set_(set), index_(index) {}
   AttributeHandle(const AttributeHandle&) = delete;
   AttributeHandle& operator=(const AttributeHandle&) = delete;
   ~AttributeHandle() override { sets_.Forget(this); }
@@ -390,18 +437,22 @@ class AttributeHandle final : public host::IAttribute, public AttributeSets::Par
   std::int32_t TypeCode() override { return Stored().type; }
 
   host::Variant Value() override {
-    sets_.Check(u"Value", FaultLevel::Attribute, &sets_.Set(set_).name, &Stored().name);
+    Check();
     return Stored().value;
   }
 
   // Stores the value coerced to the attribute's type; raises 6 or 13 when it cannot.
   void Value(const host::Variant& value) override {
-    sets_.Check(u"Value", FaultLevel::Attribute, &sets_.Set(set_).name, &Stored().name);
+    Check();
     sets_.Store(set_, index_, CoerceTo(value, Stored().type));
   }
 
  private:
   const StoredAttribute& Stored() const { return sets_.Set(set_).attributes[index_]; }
+  void Check() const {
+    AttributeSets::Check(object_, u"Value", FaultLevel::Attribute, &sets_.Set(set_).name,
+                         &Stored().name);
+  }
 
   AttributeSets& sets_;
   std::size_t set_, index_;
@@ -425,34 +476,8 @@ std::ptrdiff_t AttributeTable::Find(const host::String& setName) const {
 
 AttributeSets::~AttributeSets() = default;
 
-FaultContext AttributeSets::Context() const {
-  if (!owner_) return FaultContext{};
-  return FaultContext{owner_->WeakModel(), owner_->Identity()};
-}
-
-std::int32_t AttributeSets::Count() {
-  Check(u"Count", FaultLevel::AttributeSets, nullptr);
-  return static_cast<std::int32_t>(Size());
-}
-
-host::AttributeSetPtr AttributeSets::Add(const host::String& setName) {
-  Check(u"Add", FaultLevel::AttributeSets, &setName);
-  if (Find(setName)) RaiseDuplicate();
-  return SetPart(AppendSet(setName));
-}
-
-host::AttributeSetPtr AttributeSets::Item(const host::String& setName) {
-  Check(u"Item", FaultLevel::AttributeSets, &setName);
-  return Get(setName);
-}
-
-host::AttributeSetPtr AttributeSets::Item(std::int32_t position) {
-  Check(u"Item", FaultLevel::AttributeSets, nullptr);
-  if (position < 1 || position > static_cast<std::int32_t>(Size())) {
-    throw host::HostError(platform::kErrSubscriptOutOfRange, kDrawingErrorSource,
-                          u"Subscript out of range");
-  }
-  return SetPart(static_cast<std::size_t>(position - 1));
+FaultContext AttributeSets::Context(const ObjectBase& owner) {
+  return FaultContext{owner.WeakModel(), owner.Identity()};
 }
 
 const StoredSet* AttributeSets::Find(const host::String& name) const {
@@ -461,10 +486,10 @@ const StoredSet* AttributeSets::Find(const host::String& name) const {
   return position < 0 ? nullptr : &Set(static_cast<std::size_t>(position));
 }
 
-host::AttributeSetPtr AttributeSets::Get(const host::String& name) {
+host::AttributeSetPtr AttributeSets::Get(ObjectBase& owner, const host::String& name) {
   const std::ptrdiff_t position = table_ ? table_->Find(name) : -1;
   if (position < 0) RaiseInvalidArgument();
-  return SetPart(static_cast<std::size_t>(position));
+  return SetPart(owner, static_cast<std::size_t>(position));
 }
 
 std::size_t AttributeSets::AppendSet(const host::String& name) {
@@ -527,7 +552,8 @@ void AttributeSets::CopyFrom(const AttributeSets& other) {
 }
 
 template <typename Handle>
-std::shared_ptr<Handle> AttributeSets::Live(std::size_t set, std::size_t attribute) {
+std::shared_ptr<Handle> AttributeSets::Live(ObjectBase& owner, std::size_t set,
+                                            std::size_t attribute) {
   Handle* handle = nullptr;
   for (Part* live = live_; live != nullptr; live = live->next_) {
     if (live->set_ == set && live->attribute_ == attribute) {
@@ -537,10 +563,10 @@ std::shared_ptr<Handle> AttributeSets::Live(std::size_t set, std::size_t attribu
     }
   }
   if (handle == nullptr) {
-    std::shared_ptr<ObjectBase> owner;
-    if (live_ == nullptr) owner = owner_->shared_from_this();
-    handle = new (BlockShelf<sizeof(Handle)>::Take()) Handle(*this, set, attribute);
-    handle->owner_ = std::move(owner);
+    std::shared_ptr<ObjectBase> kept;
+    if (live_ == nullptr) kept = owner.shared_from_this();
+    handle = new (BlockShelf<sizeof(Handle)>::Take()) Handle(*this, owner, set, attribute);
+    handle->owner_ = std::move(kept);
     handle->next_ = live_;
     live_ = handle;
   }
@@ -549,12 +575,17 @@ std::shared_ptr<Handle> AttributeSets::Live(std::size_t set, std::size_t attribu
   return std::shared_ptr<Handle>(handle, LetGo<Handle>{}, ShelvedAllocator<Handle>{});
 }
 
-host::AttributeSetPtr AttributeSets::SetPart(std::size_t set) {
-  return Live<SetHandle>(set, kWholeSet);
+host::AttributeSetsPtr AttributeSets::Whole(ObjectBase& owner) {
+  return Live<SetsHandle>(owner, kWholeSet, kWholeSet);
 }
 
-host::AttributePtr AttributeSets::AttributePart(std::size_t set, std::size_t attribute) {
-  return Live<AttributeHandle>(set, attribute);
+host::AttributeSetPtr AttributeSets::SetPart(ObjectBase& owner, std::size_t set) {
+  return Live<SetHandle>(owner, set, kWholeSet);
+}
+
+host::AttributePtr AttributeSets::AttributePart(ObjectBase& owner, std::size_t set,
+                                                std::size_t attribute) {
+  return Live<AttributeHandle>(owner, set, attribute);
 }
 
 void AttributeSets::Forget(Part* part) {

@@ -123,22 +123,15 @@ inline void TableRef::GiveBack(const AttributeTable* table, std::size_t counts) 
   }
 }
 
-class AttributeSets : public host::IAttributeSets {
+// An object's attribute sets: its table, and the sets and attributes handed out of it.
+// Two pointers: every primitive named as a part has them. What the host sees of them
+// (host::IAttributeSets) is handed out as one of the parts, made when asked for.
+class AttributeSets {
  public:
-  // The sets of `owner`, which the sets and attributes handed out keep alive; none for
-  // the sets of an object that has none, which hand nothing out.
-  explicit AttributeSets(ObjectBase* owner) : owner_(owner) {}
+  AttributeSets() = default;
   AttributeSets(const AttributeSets&) = delete;
   AttributeSets& operator=(const AttributeSets&) = delete;
-  ~AttributeSets() override;
-
-  std::int32_t Count() override;
-  // Raises 457 when a set of that name exists: callers look before they add.
-  host::AttributeSetPtr Add(const host::String& setName) override;
-  // Raises 5 when there is no such set.
-  host::AttributeSetPtr Item(const host::String& setName) override;
-  // Raises 9 outside 1..Count.
-  host::AttributeSetPtr Item(std::int32_t position) override;
+  ~AttributeSets();
 
   // The engine's own side: no fault plan.
   // Null when the object has no sets.
@@ -147,8 +140,6 @@ class AttributeSets : public host::IAttributeSets {
   const StoredSet& Set(std::size_t index) const { return *table_->Sets()[index]; }
   // The set of that name, or null.
   const StoredSet* Find(const host::String& name) const;
-  // Raises 5 when there is no such set, without asking the fault plan.
-  host::AttributeSetPtr Get(const host::String& name);
   // Appends, without looking for a set or attribute of that name; each returns the
   // new one's position.
   std::size_t AppendSet(const host::String& name);
@@ -158,25 +149,35 @@ class AttributeSets : public host::IAttributeSets {
   // Copies of another object's sets, with their values, as this object's own.
   void CopyFrom(const AttributeSets& other);
 
-  // What the handed-out sets and attributes need of their object.
-  void Check(std::u16string_view operation, FaultLevel level, const host::String* setName,
-             const host::String* attributeName = nullptr) const {
-    if (AnyCallCheckInstalled()) Context().Check(operation, level, setName, attributeName);
-  }
-  host::AttributeSetPtr SetPart(std::size_t set);
-  host::AttributePtr AttributePart(std::size_t set, std::size_t attribute);
+  // Handed out for `owner`, the object whose sets these are, which what is handed out
+  // keeps alive. The sets as the host sees them: Count, Add and Item ask the fault plan.
+  host::AttributeSetsPtr Whole(ObjectBase& owner);
+  // Raises 5 when there is no such set, without asking the fault plan.
+  host::AttributeSetPtr Get(ObjectBase& owner, const host::String& name);
+  host::AttributeSetPtr SetPart(ObjectBase& owner, std::size_t set);
+  host::AttributePtr AttributePart(ObjectBase& owner, std::size_t set, std::size_t attribute);
 
-  // A set or attribute handed out: listed with its sets while it is held, so that
-  // asking again gives the same one. It leaves the list when it goes.
+  // What the handed-out parts ask the fault plan for their object.
+  static void Check(const ObjectBase& owner, std::u16string_view operation, FaultLevel level,
+                    const host::String* setName, const host::String* attributeName = nullptr) {
+    if (AnyCallCheckInstalled()) Context(owner).Check(operation, level, setName, attributeName);
+  }
+
+  // A part handed out (the sets, a set or an attribute): listed with its sets while it is
+  // held, so that asking again gives the same one. It leaves the list when it goes.
   class Part {
    public:
-    Part(std::size_t set, std::size_t attribute) : set_(set), attribute_(attribute) {}
+    Part(ObjectBase& object, std::size_t set, std::size_t attribute)
+        : object_(object), set_(set), attribute_(attribute) {}
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
 
+   protected:
+    ObjectBase& object_;
+
    private:
     friend class AttributeSets;
-    std::size_t set_, attribute_;  // attribute: none for the set itself
+    std::size_t set_, attribute_;  // none: the whole of the sets, or the set itself
     Part* next_ = nullptr;
     // The object whose sets these are, kept alive by one part of the list only: the one
     // handed out when none was listed takes it, and one that goes while others stay
@@ -187,11 +188,10 @@ class AttributeSets : public host::IAttributeSets {
   void Forget(Part* part);
 
  private:
-  FaultContext Context() const;
+  static FaultContext Context(const ObjectBase& owner);
   template <typename Handle>
-  std::shared_ptr<Handle> Live(std::size_t set, std::size_t attribute);
+  std::shared_ptr<Handle> Live(ObjectBase& owner, std::size_t set, std::size_t attribute);
 
-  ObjectBase* owner_;
   TableRef table_;        // none: no sets
   Part* live_ = nullptr;  // the parts handed out and still held, latest first
 };

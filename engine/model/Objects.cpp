@@ -275,8 +275,8 @@ ExpansionScope::~ExpansionScope() {
 ObjectBase::ObjectBase(std::weak_ptr<Model> model) : model_(std::move(model)) {}
 
 ObjectBase::Extras& ObjectBase::OwnExtras() {
-  static_assert(sizeof(Extras) <= 40, "the heap's block for it grows past 48 bytes");
-  if (!extras_) extras_ = std::make_unique<Extras>(this);
+  static_assert(sizeof(Extras) <= 24, "the heap's block for it grows past 32 bytes");
+  if (!extras_) extras_ = std::make_unique<Extras>();
   return *extras_;
 }
 
@@ -284,7 +284,7 @@ engine::AttributeSets& ObjectBase::OwnSets() { return OwnExtras().sets; }
 
 const engine::AttributeSets& ObjectBase::Sets() const {
   if (extras_) return extras_->sets;
-  static const engine::AttributeSets none{nullptr};
+  static const engine::AttributeSets none;
   return none;
 }
 
@@ -356,13 +356,13 @@ host::VBool ObjectBase::IsAttributeSetPresent(const host::String& setName) {
 
 host::AttributeSetsPtr ObjectBase::AttributeSets() {
   Enter(u"AttributeSets");
-  // Shares the object's ownership: the sets live as long as someone holds them.
-  return std::shared_ptr<engine::AttributeSets>(shared_from_this(), &OwnSets());
+  // Keeps the object: the sets live as long as someone holds them.
+  return OwnSets().Whole(*this);
 }
 
 host::AttributeSetPtr ObjectBase::AttributeSets(const host::String& setName) {
   Enter(u"AttributeSets", &setName);
-  return Sets().Get(setName);
+  return Sets().Get(*this, setName);
 }
 
 std::int32_t ObjectBase::Count() {

@@ -120,12 +120,11 @@ class ObjectBase : public host::IDrawingObject,
   std::weak_ptr<Model> model_;
 
  private:
-  // What most objects never have: attribute sets (handed out as a part of the object,
-  // which they name) and a group that holds them. Forty bytes, which the heap gives in a
-  // block of 48: every primitive named as a part has one, and few are in a group, so
-  // the group is one pointer here and its own block when there is one.
+  // What most objects never have: attribute sets and a group that holds them. Three
+  // pointers, which the heap gives in its smallest block: every primitive named as a
+  // part has them, and few are in a group, so the group is one pointer here and its own
+  // block when there is one.
   struct Extras {
-    explicit Extras(ObjectBase* owner) : sets(owner) {}
     engine::AttributeSets sets;
     std::unique_ptr<std::weak_ptr<GroupObject>> parent;  // none: in no group
   };

@@ -140,20 +140,22 @@ TEST(AttributeSets, ByNameRaiseWhenMissingAndAddRefusesATakenName) {
 // same one.
 TEST(AttributeParts, KeepTheirObjectUntilTheLastGoesInAnyOrder) {
   const std::vector<std::vector<std::size_t>> orders = {
-      {0, 1, 2, 3}, {3, 2, 1, 0}, {1, 0, 3, 2}, {2, 0, 3, 1}};
+      {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {1, 0, 4, 3, 2}, {2, 4, 0, 3, 1}};
   for (const auto& order : orders) {
     dxf::Entity line;
     line.data = dxf::Line{{0, 0, 0}, {1, 0, 0}};
     engine::ObjectPtr object = engine::MakeObject({}, line);
     const std::weak_ptr<engine::ObjectBase> watched = object;
-    host::AttributeSetPtr set = object->AttributeSets()->Add(u"S");
+    host::AttributeSetsPtr sets = object->AttributeSets();
+    EXPECT_EQ(object->AttributeSets(), sets);
+    host::AttributeSetPtr set = sets->Add(u"S");
     host::AttributePtr a = set->Add(u"A", 3), b = set->Add(u"B", 8);
     host::AttributeSetPtr again = object->AttributeSets(u"S");
     EXPECT_EQ(again, set);
     EXPECT_EQ(set->Item(u"A"), a);
     object.reset();
-    std::vector<std::shared_ptr<platform::Object>> held = {std::move(set), std::move(a),
-                                                           std::move(b), std::move(again)};
+    std::vector<std::shared_ptr<platform::Object>> held = {
+        std::move(set), std::move(a), std::move(b), std::move(again), std::move(sets)};
     for (std::size_t step = 0; step < order.size(); ++step) {
       ASSERT_FALSE(watched.expired()) << step;
       held[order[step]].reset();
@@ -162,6 +164,8 @@ TEST(AttributeParts, KeepTheirObjectUntilTheLastGoesInAnyOrder) {
           attribute->Value(Variant::I4(static_cast<std::int32_t>(step)));
         } else if (const auto stillSet = std::dynamic_pointer_cast<host::IAttributeSet>(left)) {
           EXPECT_EQ(stillSet->Count(), 2);
+        } else if (const auto stillSets = std::dynamic_pointer_cast<host::IAttributeSets>(left)) {
+          EXPECT_EQ(stillSets->Item(1)->Name(), u"S");
         }
       }
     }
