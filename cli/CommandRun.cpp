@@ -5,12 +5,12 @@
 namespace cli {
 
 void RunCommandClass(engine::Host& host, const std::u16string& progId,
-                     const std::u16string& interfaceResource) {
+                     const std::u16string& interfaceResource, AfterCommand after) {
   auto command = CreateOwnCommandClass(progId, interfaceResource);
   platform::ObjectPtr basicCmd = host.NewCommand();
   command->Command_Initialize(basicCmd);
   command.Reset();
-  platform::CoFreeUnusedLibraries();
+  if (after == AfterCommand::kFreeUnusedLibraries) platform::CoFreeUnusedLibraries();
 }
 
 }  // namespace cli

@@ -271,7 +271,9 @@ ExtractionOutcome ExtractDrawing(const ExtractionJob& job) {
     ~ObserverReset() { journal.SetObserver({}); }
   } observerReset{runtime.Journal()};
   activity = "extracting and writing the symbol";
-  RunCommandClass(host, kExtractProgId, kExtractInterfaceResource);
+  RunCommandClass(
+      host, kExtractProgId, kExtractInterfaceResource,
+      job.keepUntilExit ? AfterCommand::kProcessEnds : AfterCommand::kFreeUnusedLibraries);
   activity = "telling what was done";
   runtime.SetPresenter(nullptr);
 
