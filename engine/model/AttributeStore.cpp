@@ -29,13 +29,24 @@ constexpr std::size_t kWholeSet = static_cast<std::size_t>(-1);
                         u"Invalid procedure call or argument");
 }
 
-// Names alike code unit for code unit, compared as bytes: the standard comparison of
-// 16-bit strings goes letter by letter, and naming a primitive as a part compares
-// some hundred names.
+// Names alike code unit for code unit, compared four at a time in line: the standard
+// comparison of 16-bit strings goes letter by letter, a call of memcmp costs more than
+// the few words a name takes, and naming a primitive as a part compares some hundred.
 bool SameName(std::u16string_view a, std::u16string_view b) {
-  // An empty view may have no data, which memcmp must not be given.
-  return a.size() == b.size() &&
-         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+  if (a.size() != b.size()) return false;
+  const char16_t* x = a.data();
+  const char16_t* y = b.data();
+  std::size_t left = a.size();
+  for (; left >= 4; left -= 4, x += 4, y += 4) {
+    std::uint64_t u = 0, v = 0;
+    std::memcpy(&u, x, sizeof u);
+    std::memcpy(&v, y, sizeof v);
+    if (u != v) return false;
+  }
+  for (; left > 0; --left) {
+    if (*x++ != *y++) return false;
+  }
+  return true;
 }
 
 // Alike to the bit: 0.0 and -0.0 are written differently, and a NaN is never alike,
