@@ -188,12 +188,16 @@ using MadeTables = std::unordered_map<Change, Made, ChangeHash, ChangeEqual>;
 // name. The map keeps its entries where they are until it is emptied.
 class TablesMade {
  public:
+  // Each place has two entries, the latest found first: two changes that a primitive
+  // goes through and that fall on one place both stay in front.
   Made* Find(const ChangeView& change) {
-    Front& front = front_[Place(change)];
-    if (front.change && ChangeEqual::Same(change, front.change->View())) return front.made;
+    Front* pair = &front_[Place(change) * 2];
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (pair[i].change && ChangeEqual::Same(change, pair[i].change->View())) return pair[i].made;
+    }
     auto it = made_.find(change);
     if (it == made_.end()) return nullptr;
-    front = Front{&it->first, &it->second};
+    PutInFront(pair, Front{&it->first, &it->second});
     return &it->second;
   }
 
@@ -203,7 +207,7 @@ class TablesMade {
       front_.fill(Front{});
     }
     auto it = made_.emplace(Change(change), std::move(made)).first;
-    front_[Place(change)] = Front{&it->first, &it->second};
+    PutInFront(&front_[Place(change) * 2], Front{&it->first, &it->second});
   }
 
  private:
@@ -224,8 +228,13 @@ class TablesMade {
   static constexpr unsigned kPlaceBits = 8;
   static constexpr std::size_t kPlaces = std::size_t{1} << kPlaceBits;
 
+  static void PutInFront(Front* pair, Front found) {
+    pair[1] = pair[0];
+    pair[0] = found;
+  }
+
   MadeTables made_;
-  std::array<Front, kPlaces> front_{};
+  std::array<Front, 2 * kPlaces> front_{};
 };
 
 TablesMade& ThreadTablesMade() {
