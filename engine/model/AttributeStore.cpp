@@ -268,45 +268,52 @@ template <std::size_t Size>
 class BlockShelf {
  public:
   static void* Take() {
-    if (!gone_) {
-      BlockShelf& shelf = mine_;
-      if (shelf.count_ > 0) return shelf.blocks_[--shelf.count_];
-    }
+    Shelf& shelf = mine_;
+    if (shelf.count > 0) return shelf.blocks[--shelf.count];
     return ::operator new(Size);
   }
 
   static void Give(void* block) noexcept {
-    if (!gone_) {
-      BlockShelf& shelf = mine_;
-      if (shelf.count_ < kKept) {
-        shelf.blocks_[shelf.count_++] = block;
-        return;
-      }
+    Shelf& shelf = mine_;
+    if (!shelf.gone && shelf.count < kKept) {
+      if (!shelf.emptied) EmptiedAtExit();
+      shelf.blocks[shelf.count++] = block;
+      return;
     }
     ::operator delete(block, Size);
   }
 
-  BlockShelf() = default;
-  BlockShelf(const BlockShelf&) = delete;
-  BlockShelf& operator=(const BlockShelf&) = delete;
-  ~BlockShelf() {
-    gone_ = true;
-    while (count_ > 0) ::operator delete(blocks_[--count_], Size);
-  }
-
  private:
   static constexpr std::size_t kKept = 16;
-  std::array<void*, kKept> blocks_{};
-  std::size_t count_ = 0;
+  // Plain data, reached without the check a thread's object with a destructor takes on
+  // every use; what empties it when the thread ends is made once, on the first block
+  // kept.
+  struct Shelf {
+    std::array<void*, kKept> blocks;
+    std::size_t count;
+    bool emptied;  // the emptier is made
+    bool gone;     // and has emptied the shelf: the thread is ending
+  };
+  struct Emptier {
+    Emptier() = default;
+    Emptier(const Emptier&) = delete;
+    Emptier& operator=(const Emptier&) = delete;
+    ~Emptier() {
+      Shelf& shelf = mine_;
+      shelf.gone = true;
+      while (shelf.count > 0) ::operator delete(shelf.blocks[--shelf.count], Size);
+    }
+  };
+  static void EmptiedAtExit() {
+    thread_local Emptier emptier;
+    mine_.emptied = true;
+  }
 
-  static thread_local BlockShelf mine_;
-  static thread_local bool gone_;
+  static thread_local Shelf mine_;
 };
 
 template <std::size_t Size>
-thread_local BlockShelf<Size> BlockShelf<Size>::mine_;
-template <std::size_t Size>
-thread_local bool BlockShelf<Size>::gone_ = false;
+thread_local typename BlockShelf<Size>::Shelf BlockShelf<Size>::mine_{};
 
 // Gives the control blocks of the references handed out their blocks from the shelf.
 template <typename T>
