@@ -280,7 +280,7 @@ class BlockShelf {
       shelf.blocks[shelf.count++] = block;
       return;
     }
-    ::operator delete(block, Size);
+    ::operator delete(block);
   }
 
  private:
@@ -301,7 +301,7 @@ class BlockShelf {
     ~Emptier() {
       Shelf& shelf = mine_;
       shelf.gone = true;
-      while (shelf.count > 0) ::operator delete(shelf.blocks[--shelf.count], Size);
+      while (shelf.count > 0) ::operator delete(shelf.blocks[--shelf.count]);
     }
   };
   static void EmptiedAtExit() {
