@@ -53,6 +53,8 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 // which only costs a table of its own.
 bool SameValue(const host::Variant& a, const host::Variant& b) {
   if (a.Type() != b.Type()) return false;
+  // No value, as every change but a store carries: alike without a look inside.
+  if (a.IsEmpty()) return true;
   if (a.Type() == host::VarType::R8) {
     return std::bit_cast<std::uint64_t>(a.AsR8()) == std::bit_cast<std::uint64_t>(b.AsR8());
   }
