@@ -250,6 +250,11 @@ void ReplaceFile(const std::string& path, const ReplaceOptions& options,
   });
   if (error != 0) Fail(path, Reason(error));
   if (fsync(file.get()) != 0) error = errno;
+  // Opened only to be held: the rename then drops a name, not the file. Opened before the
+  // temporary name is made, which a kill between its link and the rename would leave.
+  Descriptor replaced(error == 0 && target.exists && options.keepReplacedOpen
+                          ? open(target.file.c_str(), O_PATH | O_CLOEXEC)
+                          : -1);
   // A file new to the folder takes its name in one step, so there is never a temporary
   // name to leave behind. If the name appeared meanwhile, it is replaced as any other.
   const bool linkedInPlace =
@@ -268,10 +273,6 @@ void ReplaceFile(const std::string& path, const ReplaceOptions& options,
     if (error == 0 && leaf.empty()) error = EEXIST;
   }
   if (close(file.Release()) != 0 && error == 0) error = errno;
-  // Opened only to be held: the rename then drops a name, not the file.
-  Descriptor replaced(error == 0 && !linkedInPlace && target.exists && options.keepReplacedOpen
-                          ? open(target.file.c_str(), O_PATH | O_CLOEXEC)
-                          : -1);
   if (error == 0 && !linkedInPlace &&
       renameat(folder.get(), leaf.c_str(), folder.get(), targetLeaf.c_str()) != 0) {
     error = errno;
