@@ -444,10 +444,9 @@ class SetHandle final : public host::IAttributeSet, public AttributeSets::Part, 
 
  private:
   const StoredSet& Stored() const { return sets_.Set(index_); }
-  template <std::size_t N>
-  void Check(const char16_t (&operation)[N], const host::String* attributeName) const {
-    AttributeSets::Check(object_, std::u16string_view(operation, N - 1), FaultLevel::AttributeSet,
-                         &Stored().name, attributeName);
+  void Check(std::u16string_view operation, const host::String* attributeName) const {
+    AttributeSets::Check(object_, operation, FaultLevel::AttributeSet, &Stored().name,
+                         attributeName);
   }
 
   AttributeSets& sets_;
